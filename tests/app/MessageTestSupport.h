@@ -1,0 +1,124 @@
+// Helpers of the message box, button and numeric filter tests: a dialog
+// template built in memory, a driver that acts on a dialog from inside its
+// own modal loop, message pumping, a memory canvas whose pixels can be
+// read, and the screenshots saved for a person to look at.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/Framework.h"
+
+// A DLGTEMPLATE and its items, laid out as the dialog manager reads them.
+class CMemoryDialogTemplate {
+public:
+    CMemoryDialogTemplate(DWORD dwStyle, short cx, short cy, const wchar_t* pszCaption);
+    void AddControl(const wchar_t* pszClass, WORD nID, DWORD dwStyle, short x, short y, short cx, short cy,
+                    const wchar_t* pszText = L"");
+    LPCDLGTEMPLATE Get() const { return reinterpret_cast<LPCDLGTEMPLATE>(m_words.data()); }
+
+private:
+    void Add32(DWORD dw);
+    void AddText(const wchar_t* psz);
+
+    std::vector<WORD> m_words;
+    size_t m_nCountAt = 0;
+};
+
+// Acts on a modal dialog from its own message loop: once the dialog's
+// window is shown, each step runs from a timer tick, so everything the
+// step before posted has been handled by then. A dialog still open two
+// seconds after the last step is ended with kStuckResult and fails the test.
+class CDialogDriver {
+public:
+    static constexpr INT_PTR kStuckResult = -77;
+    using Step = std::function<void(HWND hDialog)>;
+
+    CDialogDriver() = default;
+    ~CDialogDriver();
+    CDialogDriver(const CDialogDriver&) = delete;
+    CDialogDriver& operator=(const CDialogDriver&) = delete;
+
+    void Drive(CDialog* pDialog, std::vector<Step> steps);
+    // For the answerer's RunProgramMessage.
+    std::function<void(CDialog*)> Run(std::vector<Step> steps);
+
+private:
+    static void CALLBACK OnTick(HWND, UINT, UINT_PTR nIDEvent, DWORD);
+    void Tick();
+    void Stop();
+
+    CDialog* m_pDialog = nullptr;
+    HWND m_hDialog = nullptr;
+    std::vector<Step> m_steps;
+    size_t m_nNext = 0;
+    UINT_PTR m_nTimer = 0;
+    DWORD m_dwLastStep = 0;
+};
+
+// Dispatches the queued messages of this thread, dialog keys included,
+// until done() holds or the time-out passes; returns done().
+bool PumpUntil(const std::function<bool()>& done, DWORD dwTimeoutMs = 2000);
+void PumpPending();
+
+// The text of a window and of a dialog's item.
+std::wstring WindowText(HWND hWnd);
+std::wstring ItemText(HWND hDialog, int nID);
+// An item's rectangle in its dialog's client coordinates.
+CRect ItemRect(HWND hDialog, int nID);
+// Posts the click a user makes on a button.
+void ClickItem(HWND hDialog, int nID);
+// Posts a key press (down and up) to the window that has the focus (the
+// active window when none has).
+void PressKey(UINT nVirtKey);
+
+// A 32-bit top-down memory bitmap selected into a memory DC.
+class CCanvas {
+public:
+    CCanvas(int nWidth, int nHeight, COLORREF crFill);
+    ~CCanvas();
+    CCanvas(const CCanvas&) = delete;
+    CCanvas& operator=(const CCanvas&) = delete;
+
+    CDC& DC() { return m_dc; }
+    int Width() const { return m_nWidth; }
+    int Height() const { return m_nHeight; }
+    COLORREF Pixel(int x, int y) const;
+    // The bounding box of the pixels inside rcArea that are not crBack
+    // (empty when there are none).
+    CRect InkBox(COLORREF crBack, const CRect& rcArea) const;
+    int CountPixels(COLORREF cr, const CRect& rcArea) const;
+    // Copies a window's client area (bClient) or whole window into the canvas at 0, 0.
+    void CopyFromWindow(HWND hWnd, bool bClient);
+
+private:
+    CDC m_dc;
+    HBITMAP m_hBitmap = nullptr;
+    HGDIOBJ m_hOld = nullptr;
+    const DWORD* m_pBits = nullptr;
+    int m_nWidth;
+    int m_nHeight;
+};
+
+// Saves the whole window (frame and caption included) as a PNG named
+// pszName in the folder given by the environment variable VUDADAR_SCREENS,
+// as the screenshot tool does; nothing when it is not set. Returns the
+// path written, or "".
+std::wstring SaveScreenshot(HWND hWnd, const wchar_t* pszName);
+
+// The program's view over a fresh per-user data folder, for one test.
+class CSimbrel1View;
+class CTestView {
+public:
+    explicit CTestView(const wchar_t* pszFolderName);
+    ~CTestView();
+    CTestView(const CTestView&) = delete;
+    CTestView& operator=(const CTestView&) = delete;
+    CSimbrel1View* operator->() const { return m_pView; }
+    CSimbrel1View* Get() const { return m_pView; }
+
+private:
+    CSimbrel1View* m_pView = nullptr;
+    CString m_strSavedRoot;
+};
