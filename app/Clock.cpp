@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <cwchar>
+
 namespace {
 CRunTimeClock g_RunTimeClock;
 CClock* g_pInstalledClock = nullptr;
@@ -27,6 +29,28 @@ std::int64_t CSteppingClock::GetMilliseconds()
     ++m_nReadings;
     m_nNowMs += m_nStepMs;
     return m_nNowMs;
+}
+
+CScaledClock::CScaledClock(int nFactor) : m_nFactor(nFactor), m_nStartMs(m_real.GetMilliseconds()) {}
+
+std::int64_t CScaledClock::GetMilliseconds()
+{
+    return m_nStartMs + (m_real.GetMilliseconds() - m_nStartMs) * m_nFactor;
+}
+
+int ReadClockRateFromEnvironment()
+{
+    wchar_t szValue[16] = {};
+    const DWORD nLength = ::GetEnvironmentVariableW(L"VUDADAR_CLOCK_RATE", szValue, 16);
+    if (nLength == 0 || nLength >= 16)
+        return 1;
+    wchar_t* pEnd = nullptr;
+    const long nRate = std::wcstol(szValue, &pEnd, 10);
+    // Anything but a plain whole number in range is real time: a typing
+    // error must never run a technician's test at the wrong speed.
+    if (pEnd == szValue || *pEnd != L'\0' || nRate < 2 || nRate > 20)
+        return 1;
+    return static_cast<int>(nRate);
 }
 
 CClock& GetProgramClock()

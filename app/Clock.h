@@ -32,6 +32,23 @@ public:
     int m_nReadings = 0;
 };
 
+// Real time run faster by a whole factor, for walkthroughs and demonstrations
+// of whole tests: a 30-second baseline takes 30 / factor seconds.
+class CScaledClock : public CClock {
+public:
+    explicit CScaledClock(int nFactor);
+    std::int64_t GetMilliseconds() override;
+
+private:
+    CRunTimeClock m_real;
+    std::int64_t m_nFactor;
+    std::int64_t m_nStartMs;
+};
+
+// The factor that the environment variable VUDADAR_CLOCK_RATE asks for: a
+// whole number from 2 to 20, else 1 (real time).
+int ReadClockRateFromEnvironment();
+
 // The clock in use; the run-time clock unless another is installed.
 CClock& GetProgramClock();
 // Installs pClock (nullptr: the run-time clock again) and returns the one

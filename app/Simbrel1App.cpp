@@ -1,5 +1,6 @@
 #include "app/Simbrel1App.h"
 
+#include "app/Clock.h"
 #include "app/GdiPlus.h"
 #include "app/Globals.h"
 #include "app/MainFrm.h"
@@ -34,6 +35,12 @@ BOOL CSimbrel1App::InitInstance()
 {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_DATE_CLASSES | ICC_TAB_CLASSES};
     ::InitCommonControlsEx(&icc);
+
+    const int nClockRate = ReadClockRateFromEnvironment();
+    if (nClockRate > 1) {
+        static CScaledClock s_clock(nClockRate);
+        SetProgramClock(&s_clock);
+    }
 
     SetRegistryKey(L"Quillmar");
     LoadStdProfileSettings(4);

@@ -145,7 +145,11 @@ void CSimbrel1View::OnTimer(UINT_PTR nIDEvent)
     // 6.
     if (screen.m_bShown) {
         if (m_bRecheckDevices) {
+            // The new window starts at its template's size: it takes the
+            // client area again as the one it replaces had, or it would open
+            // small at the top left over the menu bar.
             screen.DestroyWindow();
+            m_bLayoutPending = 1;
             screen.ShowTestGraph();
             m_bRecheckDevices = 0;
             m_nTickCount = kChannelCheckTicks;
