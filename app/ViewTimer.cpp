@@ -76,7 +76,7 @@ void CSimbrel1View::RunChannelCheck()
             screen.SetStatusText(IDS_SCANNING_FOR_DEVICES, CString());
             m_bAnnounceScan = 0;
         }
-        nResult = screen.ConnectDevices();
+        nResult = screen.AllocateChannels();
     }
     screen.UpdateDeviceStatus(1);
     if (nResult && !bHadChannels) {

@@ -833,7 +833,7 @@ int CTestGraph1::CheckDevicesBeforeStart()
     m_pView->m_bChannelCheckRunning = 1;
     int nResult = CheckChannelCounts();
     if (!nResult)
-        nResult = ConnectDevices();
+        nResult = AllocateChannels();
     m_pView->m_bChannelCheckRunning = 0;
     UpdateDeviceStatus(1);
     m_bTestRunning = bWasRunning;
