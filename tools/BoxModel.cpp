@@ -10,6 +10,8 @@ namespace {
 
 constexpr unsigned char kNextByte = 0xCC;
 constexpr int kExchangeByteTimeoutMs = 1000;
+// Beyond the full count of either range at a gain of 1: the box answers 4095.
+constexpr double kPlantOverRangePa = 5000.0;
 
 bool ParseInteger(const std::string& word, long& nValue)
 {
@@ -61,6 +63,12 @@ std::vector<unsigned char> ChannelAnswer(long nSigned, int nHighMask, bool bLowB
     if (nSigned < 0)
         nStatus |= 0x80;
     return {nStatus, static_cast<unsigned char>(nMagnitude & 0xFF)};
+}
+
+// The channel at an address: 1-8 from the other end on a box of more than two.
+int ChannelAtAddress(int nAddress, int nBoxChannels)
+{
+    return nBoxChannels > 2 && nAddress <= 8 ? 9 - nAddress : nAddress;
 }
 
 }  // namespace
@@ -212,6 +220,13 @@ std::string CBoxModel::Control(const std::string& line)
             out << ' ' << nByte;
         state.log.clear();
         return out.str();
+    } else if (command == "plant") {
+        std::istringstream rest(line);
+        std::string word;
+        rest >> word;
+        return m_plant.Apply(rest, state.nReads);
+    } else if (command == "fanlog") {
+        return m_plant.TakeFanLog();
     } else if (command == "quit") {
         return "ok";
     } else {
@@ -250,8 +265,7 @@ std::vector<unsigned char> CBoxModel::Answer(int nOperation, int nAddress, int n
     const auto raw = state.raw.find({nOperation, nAddress});
     if (raw != state.raw.end())
         return raw->second;
-    // The channel at an address: 1-8 from the other end on a box of more than two.
-    const int nChannel = state.nChannels > 2 && nAddress <= 8 ? 9 - nAddress : nAddress;
+    const int nChannel = ChannelAtAddress(nAddress, state.nChannels);
     switch (nOperation) {
     case 0x00:
         return ChannelAnswer(state.nCounts[nChannel], 0x0F, state.bLowBattery);
@@ -275,12 +289,16 @@ std::vector<unsigned char> CBoxModel::Answer(int nOperation, int nAddress, int n
 
 void CBoxModel::Dispatch(int nByte, int& nNext)
 {
+    const int nOperation = nByte & 0x60;
+    const int nAddress = (nByte & 0x17) + 1;
+    const int nRange = (nByte & 0x08) ? 0 : 1;
+    const bool bChannelCommand = nByte < 0x80 && (nOperation == 0x00 || nOperation == 0x20);
     State config;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         ++m_state.nReceived;
         m_state.log.push_back(nByte);
-        if (m_state.bSilent || Babbling(NowMs()))
+        if (m_state.bSilent || Babbling(NowMs()) || m_plant.Faulty(CPlantModel::kSilent, m_state.nReads))
             return;
         config.nChannels = m_state.nChannels;
         config.registers = m_state.registers;
@@ -293,6 +311,13 @@ void CBoxModel::Dispatch(int nByte, int& nNext)
         config.bLowBattery = m_state.bLowBattery;
         config.raw = m_state.raw;
         config.nZeroDelayMs = m_state.nZeroDelayMs;
+        if (bChannelCommand && m_plant.IsOn()) {
+            if (nOperation == 0x20 && m_plant.Faulty(CPlantModel::kZeroFail, m_state.nReads))
+                return;
+            const int nChannel = ChannelAtAddress(nAddress, config.nChannels);
+            if (nOperation == 0x00 && nChannel <= config.nChannels && nChannel <= CPlantModel::kLastZone)
+                config.nCounts[nChannel] = PlantCount(nChannel, nRange, config);
+        }
     }
     // The data bytes that follow a fan or analogue command.
     auto takeData = [this](int nCount, std::vector<int>& data) {
@@ -313,6 +338,7 @@ void CBoxModel::Dispatch(int nByte, int& nNext)
         if (takeData(2, data)) {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_state.nFan = data[0] << 4 | data[1] >> 4;
+            m_plant.CommandFan(m_state.nFan, CPlantModel::kBoxFanOff, CPlantModel::kBoxFanFull);
         }
         return;
     }
@@ -324,9 +350,6 @@ void CBoxModel::Dispatch(int nByte, int& nNext)
     if (nByte >= 0x80)
         return;  // not a box command (a gauge's presence byte, a stray 0xCC)
 
-    const int nOperation = nByte & 0x60;
-    const int nAddress = (nByte & 0x17) + 1;
-    const int nRange = (nByte & 0x08) ? 0 : 1;
     if (nOperation == 0x60) {
         takeData(4, data);
         return;
@@ -367,6 +390,17 @@ void CBoxModel::Dispatch(int nByte, int& nNext)
         }
         Write({answer[i]});
     }
+}
+
+// Called with the lock held.
+int CBoxModel::PlantCount(int nChannel, int nRange, const State& state)
+{
+    // What the program divides the count by for a channel of 1-8, and the
+    // channel's gain it multiplies by.
+    const double dDivisor = nRange == 0 ? 2.0 : 10.0;
+    const double dGain = state.dGains[nChannel][nRange] > 0.0 ? state.dGains[nChannel][nRange] : 1.0;
+    const double dPa = m_plant.Read(nChannel, m_state.nReads, kPlantOverRangePa);
+    return static_cast<int>(std::lround(dPa * dDivisor / dGain));
 }
 
 void CBoxModel::Serve()

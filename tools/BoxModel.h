@@ -41,6 +41,32 @@
 //   log                            ok and every byte received since the last
 //                                  log, in decimal
 //   quit                           (gaugesim) ends the simulator
+//
+// Plant mode ("plant on"): a building and a fan behind the box, with the
+// control lines "plant ..." and "fanlog" of tools/PlantModel.h. On the box:
+//   fan scale   the 12-bit value of the fan output (0x80), 0-4095 as
+//               received; the program sends 40 for "off" (and for anything
+//               below 40) and 4095 at most. It is mapped onto the gauges'
+//               scale (40 stays 40, 4095 becomes 16127), so one flow per
+//               count gives the building of a gauge at the same share of
+//               full speed: flow per count times (value - 40) * 16087 / 4055
+//   channels    1 the building, 2 the fan pressure (negative), 3-8 (a box of
+//               eight) zones, numbered as the program numbers the zones of
+//               its primary link: the box's own channel numbers. Each reads
+//               as the count that the program turns into that pressure: Pa
+//               times 2 (range value 0) or 10 (range value 1) over the
+//               channel's gain for that range ("gain"); the program reads
+//               channel 2 at range value 0 (0.5 Pa a count), the others at 1
+//               (0.1 Pa a count). A channel reading of any channel is one
+//               that "plant fault ... after" counts; a channel 1 reading
+//               moves the plant on. "raw read" answers still come first.
+//   overrange   every plant channel answers the full count 4095
+//   zerofail    zeroing a channel (0x20) is never answered; a good zeroing
+//               answers "zero" as set (0 unless set: the plant's sensors
+//               have no drift)
+//   silent      nothing is answered, as with "silent on"
+// As the program's auxiliary link (zones on its channels 1 and 2 as well)
+// the box's plant does not fit: its channel 1 and 2 are building and fan.
 #pragma once
 
 #include <windows.h>
@@ -52,6 +78,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "tools/PlantModel.h"
 
 class CBoxModel {
 public:
@@ -101,11 +129,15 @@ private:
     void Dispatch(int nByte, int& nNext);
     std::vector<unsigned char> Answer(int nOperation, int nAddress, int nRange, const State& state) const;
     bool Babbling(double dNowMs);
+    // The count that makes the program read the plant's pressure on the
+    // channel; a building reading moves the plant on.
+    int PlantCount(int nChannel, int nRange, const State& state);
 
     HANDLE m_hPort = nullptr;
     int m_nReadTimeoutMs = -1;
     std::mutex m_mutex;
     State m_state;
+    CPlantModel m_plant;
     std::atomic<bool> m_bStop{false};
     std::thread m_thread;
 };

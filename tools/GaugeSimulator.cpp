@@ -39,29 +39,43 @@
 //     log: the command bytes received since the last "log"
 //
 // Plant mode ("plant on"): a building and a fan behind the gauge instead of
-// the pressure sources. The commanded fan speed gives a flow (flow per
-// count times the speed above 40, the speed a serial link sends for "off"),
-// reached at the lag's fraction per building reading; channel 1 reads
-//   baseline +/- (flow / cb)^(1 / nb)     (- when depressurizing)
-// and channel 2 the fan pressure -(flow / C)^(1 / n) of the installed ring,
-// whose C and n are the program's own fan calibration for that fan and ring
-// (the gauge reads the fan pressure negative; the program turns it).
-// Both readings carry seeded normal noise. Autozero leaves the readings as
-// they are (the sensors have no drift to take out).
-//   plant on|off
-//   plant <key> <value>...         any of: cb <C> | nb <n> | baseline <Pa>
-//       | noise <Pa> | seed <n> | dir P|D | ring <C> <n> | flow <per count>
-//       | lag <0-1>
-//   plant fault <kind> [after <n>] from the n-th next channel reading on
-//       (default at once) until "plant clear":
-//       silent     no command is answered
-//       overrange  both channels read 1300 Pa
-//       zerofail   autozero is acknowledged but never completes
-//       wrongsign  the fan pressure comes with the wrong sign
-//   plant clear                    no plant fault
-//   fanlog                         the fan speeds commanded since the last
-//                                  "fanlog", in order: "ok <speed>..."
-//   plant                          "ok flow=<flow> p1=<Pa> p2=<Pa>"
+// the pressure sources, with the control lines "plant ..." and "fanlog" of
+// tools/PlantModel.h. On this gauge:
+//   fan scale   the speed of command 16 as received, 0-16127; a serial link
+//               sends 40 for "off" (and for anything below 40), and the
+//               plant's flow per count counts from there: flow per count
+//               times (speed - 40)
+//   channels    1 the building, 2 the fan pressure (negative); a reading of
+//               either is a channel reading that "plant fault ... after"
+//               counts, and a channel 1 reading moves the plant on
+//   zones       none on this gauge: the program asks a gauge for channels 1
+//               and 2 only (a gauge with "channels 4" gets no command for
+//               channel 3 and fails that reading). Zones come from an
+//               auxiliary gauge, below.
+//   overrange   both channels read 1300 Pa (over the program's 1250)
+//   zerofail    autozero (command 8) is acknowledged but never completes;
+//               a good autozero leaves the readings as they are (the
+//               sensors have no drift to take out)
+//   command 3   the one-second averages are the building and fan pressures
+//               of the moment, without noise
+//
+// Auxiliary gauges: zones for the program's auxiliary links. Behind a
+// primary gauge of two channels the program numbers the channels of its next
+// link 3 and 4 (then 5 and 6, 7 and 8) and reads them as zones; an auxiliary
+// gauge answers on a port of its own, with the plant on reads the zones of
+// this simulator's building on its channels 1 and 2, and takes no part in
+// the fan (the program drives it through its primary gauge only) nor in the
+// plant faults.
+//   aux <COM number> start [<first zone>]
+//                                  an auxiliary gauge on COMn whose channels
+//                                  1 and 2 read zones <first zone> and the
+//                                  next (default 3 and 4 for the first
+//                                  auxiliary gauge, 5 and 6 for the second
+//                                  ...); serial number 1235, 1236, ...
+//   aux <COM number> <control line>
+//                                  that gauge's own control line (model,
+//                                  serial, fault, stats, log, ...; not
+//                                  plant, fanlog or quit)
 //
 // With "box 2" or "box 8" as the first control line it is a data-acquisition
 // box instead, with the control lines of tools/BoxModel.h.
@@ -71,26 +85,28 @@
 #include <windows.h>
 
 #include <chrono>
-#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <mutex>
-#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tools/BoxModel.h"
-#include "tools/NetworkGaugeModel.h"
 #include "tools/GaugeFloat.h"
+#include "tools/NetworkGaugeModel.h"
+#include "tools/PlantModel.h"
 #include "tools/SimulatorSupport.h"
 
 namespace {
 
 constexpr double kByteMs = 10.0 / 9.6;  // one start bit, eight data bits, one stop bit at 9600 baud
+// Beyond the program's 1250 Pa range of a gauge, within its 5000 Pa limit.
+constexpr double kOverRangePa = 1300.0;
 
 void WaitUntil(double dDueMs)
 {
@@ -106,107 +122,20 @@ struct Fault {
     double dValue = 1300.0;
 };
 
-// The building and fan of plant mode.
-struct Plant {
-    enum FaultKind { kNone, kSilent, kOverRange, kZeroFail, kWrongSign };
-    bool bOn = false;
-    double dCb = 100.0;         // building leakage coefficient
-    double dNb = 0.65;          // building leakage exponent
-    double dBaseline = 0.0;     // Pa
-    double dNoise = 0.0;        // Pa, standard deviation
-    bool bDepress = false;
-    double dRingC = 500.0;      // the installed ring's calibration
-    double dRingN = 0.5;
-    double dFlowPerCount = 0.2;
-    double dLag = 1.0;
-    double dFlow = 0.0;
-    std::mt19937 random{1};
-    FaultKind fault = kNone;
-    int nFaultAt = 0;           // the building reading from which the fault acts
-
-    std::string Apply(std::istream& in, int nReadings);
-    bool Faulty(FaultKind kind, int nReadings) const { return fault == kind && nReadings >= nFaultAt; }
-    // Moves the flow towards the commanded speed's flow: one building reading.
-    void Advance(int nFan)
-    {
-        const double dWanted = nFan > 40 ? dFlowPerCount * (nFan - 40) : 0.0;
-        dFlow += dLag * (dWanted - dFlow);
-    }
-    double Noise()
-    {
-        if (dNoise <= 0.0)
-            return 0.0;
-        return std::normal_distribution<double>(0.0, dNoise)(random);
-    }
-    double Building() const { return dBaseline + (bDepress ? -1.0 : 1.0) * std::pow(dFlow / dCb, 1.0 / dNb); }
-    double Fan() const { return std::pow(dFlow / dRingC, 1.0 / dRingN); }
+// The plant behind the gauges of one simulator: the primary gauge and any
+// auxiliary ones serve their ports on threads of their own.
+struct SharedPlant {
+    std::mutex mutex;
+    CPlantModel model;
 };
-
-std::string Plant::Apply(std::istream& in, int nReadings)
-{
-    std::string key;
-    if (!(in >> key)) {
-        std::ostringstream out;
-        out << "ok flow=" << dFlow << " p1=" << Building() << " p2=" << -Fan();
-        return out.str();
-    }
-    if (key == "fault") {
-        std::string kind, after;
-        int nAfter = 0;
-        in >> kind;
-        if (in >> after && (after != "after" || !(in >> nAfter) || nAfter < 0))
-            return "error expected after <readings>";
-        if (kind == "silent") fault = kSilent;
-        else if (kind == "overrange") fault = kOverRange;
-        else if (kind == "zerofail") fault = kZeroFail;
-        else if (kind == "wrongsign") fault = kWrongSign;
-        else return "error unknown plant fault " + kind;
-        nFaultAt = nReadings + nAfter;
-        return "ok";
-    }
-    if (key == "clear") {
-        fault = kNone;
-        return "ok";
-    }
-    for (; !key.empty(); key.clear(), in >> key) {
-        double d = 0.0;
-        if (key == "on" || key == "off") {
-            bOn = key == "on";
-            continue;
-        }
-        if (key == "dir") {
-            std::string direction;
-            in >> direction;
-            if (direction != "P" && direction != "D")
-                return "error expected dir P or D";
-            bDepress = direction == "D";
-            continue;
-        }
-        if (key == "ring") {
-            double dC = 0.0, dN = 0.0;
-            if (!(in >> dC >> dN) || dC <= 0.0 || dN <= 0.0)
-                return "error expected ring C and n above 0";
-            dRingC = dC;
-            dRingN = dN;
-            continue;
-        }
-        if (!(in >> d))
-            return "error expected a value after " + key;
-        if (key == "cb" && d > 0.0) dCb = d;
-        else if (key == "nb" && d > 0.0) dNb = d;
-        else if (key == "baseline") dBaseline = d;
-        else if (key == "noise" && d >= 0.0) dNoise = d;
-        else if (key == "seed") random.seed(static_cast<unsigned>(d));
-        else if (key == "flow" && d > 0.0) dFlowPerCount = d;
-        else if (key == "lag" && d > 0.0 && d <= 1.0) dLag = d;
-        else return "error bad plant " + key;
-    }
-    return "ok";
-}
 
 class CGauge {
 public:
-    explicit CGauge(HANDLE hPort) : m_hPort(hPort)
+    // nFirstChannel: the plant channel that channel 1 reads, channel 2 the
+    // next; 1 for the primary gauge (building and fan), a zone for an
+    // auxiliary one.
+    CGauge(HANDLE hPort, SharedPlant& plant, int nFirstChannel)
+        : m_hPort(hPort), m_plant(plant), m_nFirstChannel(nFirstChannel)
     {
         m_memory[240] = 0x54;
         Apply("model RQ40");
@@ -247,8 +176,9 @@ private:
                        bool bFirst, bool bFinal);
     void ApplyPending();
     void AppendFloat(std::vector<unsigned char>& reply, double dValue);
-    // A channel reading of plant mode; a building reading moves the plant on.
-    double PlantReading(int nChannel);
+    bool PlantOn();
+    // A plant fault acts on the primary gauge only.
+    bool PlantFaulty(CPlantModel::FaultKind kind);
 
     HANDLE m_hPort;
     int m_nReadTimeoutMs = -1;
@@ -270,8 +200,9 @@ private:
     int m_nReenables = 0;
     int m_nReadings = 0;
     std::vector<int> m_log;
-    Plant m_plant;
-    std::vector<int> m_fanLog;
+    Fault m_lastFault;
+    SharedPlant& m_plant;
+    const int m_nFirstChannel;
 };
 
 std::string CGauge::Apply(const std::string& line)
@@ -370,15 +301,11 @@ std::string CGauge::Apply(const std::string& line)
             out << ' ' << nCommand;
         m_log.clear();
         return out.str();
-    } else if (word == "plant") {
-        return m_plant.Apply(in, m_nReadings);
-    } else if (word == "fanlog") {
-        std::ostringstream out;
-        out << "ok";
-        for (int nSpeed : m_fanLog)
-            out << ' ' << nSpeed;
-        m_fanLog.clear();
-        return out.str();
+    } else if (word == "plant" || word == "fanlog") {
+        if (m_nFirstChannel != 1)
+            return "error the plant is set through the primary gauge";
+        std::lock_guard<std::mutex> lock(m_plant.mutex);
+        return word == "plant" ? m_plant.model.Apply(in, m_nReadings) : m_plant.model.TakeFanLog();
     } else if (word == "quit") {
         m_bQuit = true;
     } else {
@@ -430,10 +357,9 @@ Fault* CGauge::TakeFault(unsigned char nCommand)
             return &fault;
         // The last use of a counted fault: hand out a copy and forget it.
         if (--fault.nCount == 0) {
-            static Fault s_last;
-            s_last = fault;
+            m_lastFault = fault;
             m_faults.erase(m_faults.begin() + static_cast<std::ptrdiff_t>(i));
-            return &s_last;
+            return &m_lastFault;
         }
         return &fault;
     }
@@ -465,22 +391,22 @@ void CGauge::AppendFloat(std::vector<unsigned char>& reply, double dValue)
     reply.insert(reply.end(), bytes, bytes + 3);
 }
 
-double CGauge::PlantReading(int nChannel)
+bool CGauge::PlantOn()
 {
-    if (m_plant.Faulty(Plant::kOverRange, m_nReadings))
-        return 1300.0;
-    if (nChannel == 0) {
-        m_plant.Advance(m_nFan);
-        return m_plant.Building() + m_plant.Noise();
-    }
-    const double dFan = m_plant.Fan() + m_plant.Noise();
-    return m_plant.Faulty(Plant::kWrongSign, m_nReadings) ? dFan : -dFan;
+    std::lock_guard<std::mutex> lock(m_plant.mutex);
+    return m_plant.model.IsOn();
+}
+
+bool CGauge::PlantFaulty(CPlantModel::FaultKind kind)
+{
+    std::lock_guard<std::mutex> lock(m_plant.mutex);
+    return m_nFirstChannel == 1 && m_plant.model.Faulty(kind, m_nReadings);
 }
 
 void CGauge::ServeCommand(unsigned char nCommand, double dReceivedMs)
 {
     m_log.push_back(nCommand);
-    if (m_plant.bOn && m_plant.Faulty(Plant::kSilent, m_nReadings))
+    if (PlantFaulty(CPlantModel::kSilent))
         return;
     Fault* pFault = TakeFault(nCommand);
     if (pFault != nullptr && pFault->kind == Fault::kSilent)
@@ -502,8 +428,13 @@ void CGauge::ServeCommand(unsigned char nCommand, double dReceivedMs)
     case 2: {
         const int nChannel = nCommand - 1;
         double dValue = m_sources[nChannel].Take() - m_dZero[nChannel];
-        if (m_plant.bOn)
-            dValue = PlantReading(nChannel);
+        {
+            std::lock_guard<std::mutex> lock(m_plant.mutex);
+            // An auxiliary gauge reads its zones without the primary's faults.
+            if (m_plant.model.IsOn())
+                dValue = m_plant.model.Read(m_nFirstChannel + nChannel, m_nFirstChannel == 1 ? m_nReadings : -1,
+                                            kOverRangePa);
+        }
         if (pFault != nullptr && pFault->kind == Fault::kBeyond)
             dValue = pFault->dValue;
         ++m_nReadings;
@@ -514,8 +445,20 @@ void CGauge::ServeCommand(unsigned char nCommand, double dReceivedMs)
     }
     case 3: {
         std::vector<unsigned char> reply{nAck};
-        AppendFloat(reply, m_plant.bOn ? m_plant.Building() : m_sources[0].Current() - m_dZero[0]);
-        AppendFloat(reply, m_plant.bOn ? -m_plant.Fan() : m_sources[1].Current() - m_dZero[1]);
+        double dAverages[2] = {m_sources[0].Current() - m_dZero[0], m_sources[1].Current() - m_dZero[1]};
+        {
+            std::lock_guard<std::mutex> lock(m_plant.mutex);
+            const CPlantModel& plant = m_plant.model;
+            if (plant.IsOn() && m_nFirstChannel == 1) {
+                dAverages[0] = plant.Building();
+                dAverages[1] = plant.Fan();
+            } else if (plant.IsOn()) {
+                dAverages[0] = plant.ZoneShare(m_nFirstChannel) * plant.Building();
+                dAverages[1] = plant.ZoneShare(m_nFirstChannel + 1) * plant.Building();
+            }
+        }
+        AppendFloat(reply, dAverages[0]);
+        AppendFloat(reply, dAverages[1]);
         SendWithFault(reply, dReceivedMs, nCommand, pFault, true, true);
         break;
     }
@@ -529,10 +472,11 @@ void CGauge::ServeCommand(unsigned char nCommand, double dReceivedMs)
         SendWithFault({nAck}, dReceivedMs, nCommand, pFault, true, false);
         if (m_bUnplugged || abandoned())
             break;
-        if (m_plant.bOn && m_plant.Faulty(Plant::kZeroFail, m_nReadings))
+        if (PlantFaulty(CPlantModel::kZeroFail))
             break;
         Sleep(static_cast<DWORD>(m_nZeroDelayMs));
-        for (int i = 0; i < 2 && !m_plant.bOn; ++i)
+        const bool bPlantOn = PlantOn();
+        for (int i = 0; i < 2 && !bPlantOn; ++i)
             m_dZero[i] = m_sources[i].Current();
         ++m_nZeros;
         SendWithFault({0, 0, 0, 0}, NowMs() - kByteMs, nCommand, pFault, false, true);
@@ -563,7 +507,11 @@ void CGauge::ServeCommand(unsigned char nCommand, double dReceivedMs)
         if (awaitByte(dAt) != 176)
             break;
         m_nFan = nHigh * 256 + nLow;
-        m_fanLog.push_back(m_nFan);
+        // The program drives the fan through its primary gauge only.
+        if (m_nFirstChannel == 1) {
+            std::lock_guard<std::mutex> lock(m_plant.mutex);
+            m_plant.model.CommandFan(m_nFan, CPlantModel::kGaugeFanOff, CPlantModel::kGaugeFanFull);
+        }
         SendWithFault({177, 176}, dAt, nCommand, pFault, false, true);
         break;
     }
@@ -612,18 +560,127 @@ void CGauge::Run()
     }
 }
 
-// Hands each line of standard input to the gauge and prints its answer.
-void ReadControlLines(CGauge& gauge)
+// One control line for a gauge that serves its port, applied between its
+// exchanges; the answer line.
+std::string Submit(CGauge& gauge, const std::string& line, bool& bQuit)
 {
-    ForEachInputLine([&gauge](const std::string& line) {
-        CGauge::Request request;
-        request.line = line;
-        std::unique_lock<std::mutex> lock(gauge.m_mutex);
-        gauge.m_requests.push_back(&request);
-        gauge.m_changed.wait(lock, [&request] { return request.bDone; });
-        const std::string answer = request.answer;
-        const bool bQuit = gauge.m_bQuit;
-        lock.unlock();
+    CGauge::Request request;
+    request.line = line;
+    std::unique_lock<std::mutex> lock(gauge.m_mutex);
+    gauge.m_requests.push_back(&request);
+    gauge.m_changed.wait(lock, [&request] { return request.bDone; });
+    bQuit = gauge.m_bQuit;
+    return request.answer;
+}
+
+// The auxiliary gauges of the simulator: each serves a port of its own on a
+// thread of its own, and with the plant on its channels read two zones.
+class CAuxiliaryGauges {
+public:
+    explicit CAuxiliaryGauges(SharedPlant& plant) : m_plant(plant) {}
+    ~CAuxiliaryGauges() { Stop(); }
+    CAuxiliaryGauges(const CAuxiliaryGauges&) = delete;
+    CAuxiliaryGauges& operator=(const CAuxiliaryGauges&) = delete;
+
+    // The rest of an "aux <COM number> ..." control line; the answer line.
+    std::string Apply(std::istream& in);
+    void Stop();
+
+private:
+    struct Auxiliary {
+        int nComNumber = 0;
+        HANDLE hPort = nullptr;
+        std::unique_ptr<CGauge> pGauge;
+        std::thread thread;
+    };
+
+    SharedPlant& m_plant;
+    std::vector<std::unique_ptr<Auxiliary>> m_gauges;
+};
+
+std::string CAuxiliaryGauges::Apply(std::istream& in)
+{
+    int nComNumber = 0;
+    std::string word;
+    if (!(in >> nComNumber) || nComNumber <= 0 || !(in >> word))
+        return "error expected aux <COM number> start [<first zone>] or aux <COM number> <control line>";
+    Auxiliary* pFound = nullptr;
+    for (const std::unique_ptr<Auxiliary>& pAuxiliary : m_gauges)
+        if (pAuxiliary->nComNumber == nComNumber)
+            pFound = pAuxiliary.get();
+    if (word != "start") {
+        if (pFound == nullptr)
+            return "error no auxiliary gauge on COM" + std::to_string(nComNumber);
+        if (word == "quit")
+            return "error quit ends the whole simulator";
+        std::string rest;
+        std::getline(in, rest);
+        bool bQuit = false;
+        return Submit(*pFound->pGauge, word + rest, bQuit);
+    }
+    if (pFound != nullptr)
+        return "error COM" + std::to_string(nComNumber) + " has an auxiliary gauge already";
+    // Behind a primary gauge of two channels the program numbers the zones
+    // of its first auxiliary gauge 3 and 4, of the next 5 and 6.
+    int nFirstZone = CPlantModel::kFirstZone + 2 * static_cast<int>(m_gauges.size());
+    std::string zone;
+    if (in >> zone)
+        nFirstZone = std::atoi(zone.c_str());
+    if (nFirstZone < CPlantModel::kFirstZone || nFirstZone + 1 > CPlantModel::kLastZone)
+        return "error the zones of an auxiliary gauge are two of channels 3-8";
+    DWORD nError = 0;
+    HANDLE hPort = OpenSimulatorPort(nComNumber, nError);
+    if (hPort == nullptr)
+        return "error cannot open COM" + std::to_string(nComNumber) + " (" + std::to_string(nError) + ")";
+    auto pAuxiliary = std::make_unique<Auxiliary>();
+    pAuxiliary->nComNumber = nComNumber;
+    pAuxiliary->hPort = hPort;
+    pAuxiliary->pGauge = std::make_unique<CGauge>(hPort, m_plant, nFirstZone);
+    // A serial number of its own, so that the program's captions tell the gauges apart.
+    pAuxiliary->pGauge->Apply("serial " + std::to_string(1235 + m_gauges.size()));
+    pAuxiliary->thread = std::thread(&CGauge::Run, pAuxiliary->pGauge.get());
+    m_gauges.push_back(std::move(pAuxiliary));
+    return "ok";
+}
+
+void CAuxiliaryGauges::Stop()
+{
+    for (const std::unique_ptr<Auxiliary>& pAuxiliary : m_gauges) {
+        {
+            std::lock_guard<std::mutex> lock(pAuxiliary->pGauge->m_mutex);
+            pAuxiliary->pGauge->m_bQuit = true;
+        }
+        if (pAuxiliary->thread.joinable())
+            pAuxiliary->thread.join();
+        CloseHandle(pAuxiliary->hPort);
+    }
+    m_gauges.clear();
+}
+
+// A control line for the primary gauge or, beginning "aux", for an
+// auxiliary one.
+bool IsAuxiliaryLine(const std::string& line)
+{
+    std::istringstream in(line);
+    std::string word;
+    return in >> word && word == "aux";
+}
+
+std::string ApplyAuxiliaryLine(CAuxiliaryGauges& auxiliaries, const std::string& line)
+{
+    std::istringstream in(line);
+    std::string word;
+    in >> word;
+    return auxiliaries.Apply(in);
+}
+
+// Hands each line of standard input to its gauge and prints its answer.
+void ReadControlLines(CGauge& gauge, CAuxiliaryGauges& auxiliaries)
+{
+    ForEachInputLine([&gauge, &auxiliaries](const std::string& line) {
+        bool bQuit = false;
+        const std::string answer =
+            IsAuxiliaryLine(line) ? ApplyAuxiliaryLine(auxiliaries, line) : Submit(gauge, line, bQuit);
         WriteOutputLine(answer);
         return !bQuit;
     });
@@ -652,14 +709,19 @@ int wmain(int argc, wchar_t** argv)
         return 2;
     }
 
-    CGauge gauge(hPort);
-    if (!ApplyControlArguments(argc, argv, 2, [&gauge](const std::string& line) { return gauge.Apply(line); }))
+    SharedPlant plant;
+    CGauge gauge(hPort, plant, 1);
+    CAuxiliaryGauges auxiliaries(plant);
+    if (!ApplyControlArguments(argc, argv, 2, [&gauge, &auxiliaries](const std::string& line) {
+            return IsAuxiliaryLine(line) ? ApplyAuxiliaryLine(auxiliaries, line) : gauge.Apply(line);
+        }))
         return 1;
     WriteOutputLine("ready COM" + std::to_string(nComNumber));
-    std::thread control(ReadControlLines, std::ref(gauge));
+    std::thread control(ReadControlLines, std::ref(gauge), std::ref(auxiliaries));
     gauge.Run();
-    CloseHandle(hPort);
     // Quitting comes from the control thread, which ends after its answer.
     control.join();
+    auxiliaries.Stop();
+    CloseHandle(hPort);
     return 0;
 }

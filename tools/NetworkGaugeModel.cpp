@@ -14,6 +14,10 @@ namespace {
 
 constexpr unsigned short kDiscoveryPort = 60417;
 constexpr int kPiecePauseMs = 100;
+// Beyond the program's range of each kind (1250 Pa, an RQ80 2500 Pa) and
+// within its limit (5000 Pa, 5500 Pa).
+constexpr double kOverRangePa = 1300.0;
+constexpr double kRQ80OverRangePa = 2600.0;
 
 std::string Hex2(unsigned int nByte)
 {
@@ -210,6 +214,10 @@ std::string CNetworkGaugeModel::Apply(const std::string& line)
         } else {
             return "error expected once, every <ms> or off";
         }
+    } else if (word == "plant") {
+        return m_plant.Apply(in, m_nReadings);
+    } else if (word == "fanlog") {
+        return m_plant.TakeFanLog();
     } else if (word == "stats") {
         std::ostringstream out;
         out << "ok requests=" << m_nRequests << " connections=" << m_nConnections << " fan=" << m_nFan
@@ -451,6 +459,8 @@ std::string CNetworkGaugeModel::BuildReply(const std::string& request, const std
                                            bool bHasNumber)
 {
     const bool bRQ80 = m_kind == kRQ80;
+    if (m_plant.Faulty(CPlantModel::kSilent, m_nReadings))
+        return std::string();
     std::string adapterReply;
     if (!bRQ80 && BuildAdapterReply(request, command, adapterReply))
         return adapterReply;
@@ -473,21 +483,29 @@ std::string CNetworkGaugeModel::BuildReply(const std::string& request, const std
     if (command == "G0") {
         std::string reply = "G0 ";
         for (int i = 0; i < 2; ++i) {
+            double dValue = m_sources[i].Take() - m_dZero[i];
+            if (m_plant.IsOn())
+                dValue = m_plant.Read(i + 1, m_nReadings, bRQ80 ? kRQ80OverRangePa : kOverRangePa);
             unsigned char bytes[3] = {};
-            EncodeGaugeFloat(static_cast<float>(m_sources[i].Take() - m_dZero[i]), bytes);
+            EncodeGaugeFloat(static_cast<float>(dValue), bytes);
             for (unsigned char nByte : bytes)
                 reply += Hex2(nByte);
         }
+        ++m_nReadings;
         return reply + "\r\n";
     }
     if (command == "FZ") {
-        for (int i = 0; i < 2; ++i)
+        if (m_plant.Faulty(CPlantModel::kZeroFail, m_nReadings))
+            return std::string();
+        // The plant's sensors have no drift to take out.
+        for (int i = 0; i < 2 && !m_plant.IsOn(); ++i)
             m_dZero[i] = m_sources[i].Current();
         ++m_nZeros;
         return "FZOK\r\n";
     }
     if (command == "SF" || command == "FS") {
         m_nFan = nNumber;
+        m_plant.CommandFan(m_nFan, CPlantModel::kGaugeFanOff, CPlantModel::kGaugeFanFull);
         return command + "OK\r\n";
     }
     if (command == "DD" || command == "UD") {

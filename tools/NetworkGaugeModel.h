@@ -37,6 +37,23 @@
 //   clear                         no faults
 //   announce once | announce every <ms> | announce off
 //   stats                         ok requests=<n> connections=<n> fan=<n> zeros=<n> dash=<0|1> keepalives=<n>
+//
+// Plant mode ("plant on"): a building and a fan behind the gauge, with the
+// control lines "plant ..." and "fanlog" of tools/PlantModel.h. On this gauge:
+//   fan scale   the number of "SF <n>" (and "FS <n>") as received: the
+//               program sends its fan value unchanged, 0-16127, and 0 for
+//               "off". The gauges' scale as it is: flow per count times
+//               (n - 40), no flow at 40 or below
+//   channels    "G0" answers channel A the building and channel B the fan
+//               pressure (negative); each "G0" is one channel reading that
+//               "plant fault ... after" counts, and moves the plant on
+//   zones       none: the program reads a network gauge's two channels only
+//               ("plant zone" is accepted and changes nothing it reads)
+//   overrange   both channels read 1300 Pa (an RQ80 2600 Pa): over the
+//               program's range (1250, 2500 Pa), within its limit
+//   zerofail    "FZ" is never confirmed; a good "FZ" leaves the readings as
+//               they are (the sensors have no drift to take out)
+//   silent      no request is answered
 #pragma once
 
 #include <winsock2.h>
@@ -47,6 +64,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/PlantModel.h"
 #include "tools/SimulatorSupport.h"
 
 class CNetworkGaugeModel {
@@ -128,6 +146,8 @@ private:
     int m_nReceiveBuffer = 0;  // 0: the system's
     PressureSource m_sources[2];
     double m_dZero[2] = {};
+    CPlantModel m_plant;
+    int m_nReadings = 0;  // "G0" requests answered: the plant's channel readings
     std::vector<Fault> m_faults;
     int m_nAnnounceEveryMs = 0;
     ULONGLONG m_nNextAnnounce = 0;
