@@ -170,6 +170,10 @@ int wmain(int argc, wchar_t** argv)
             break;
         args.erase(args.begin(), args.begin() + 2);
     }
+    if (args.empty() || args[0] == L"help" || args[0] == L"-h" || args[0] == L"--help") {
+        Print(stderr, kUsage);
+        return 1;
+    }
     try {
         drive::Program program;
         if (pid != 0)
