@@ -234,6 +234,7 @@ void CMessageDialog::SetMessageText(const CString& strText)
 {
     m_strText = strText;
     if (m_hWnd != nullptr) {
+        SetDlgItemText(IDC_MESSAGE_TEXT, m_strText.GetString());
         Invalidate();
         UpdateWindow();
     }
@@ -257,6 +258,7 @@ BOOL CMessageDialog::OnInitDialog()
     CDialog::OnInitDialog();
 
     SetWindowText((CSimbrel1View::GetAppTitle() + L" " + LoadText(IDS_MSG_CAPTION)).GetString());
+    SetDlgItemText(IDC_MESSAGE_TEXT, m_strText.GetString());
     SetDlgItemText(IDC_MESSAGE_HELP, LoadText(IDS_MSG_HELP).GetString());
     SetDlgItemText(IDC_MESSAGE_TURN_OFF_WARNING, LoadText(IDS_MSG_TURN_OFF_WARNING).GetString());
     SetDlgItemText(IDCANCEL, LoadText(IDS_MSG_CANCEL).GetString());

@@ -42,6 +42,7 @@ BOOL CSizableMessageDialog::OnInitDialog()
 
     SetWindowPos(nullptr, m_nX, m_nY, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowText((CSimbrel1View::GetAppTitle() + L" " + LoadText(IDS_MSG_CAPTION)).GetString());
+    SetDlgItemText(IDC_MESSAGE_TEXT, m_strText.GetString());
     SetDlgItemText(IDCANCEL, LoadText(IDS_MSG_CANCEL).GetString());
 
     const CMessageKindLayout layout = GetSizableMessageKindLayout(m_nKind);

@@ -14,6 +14,9 @@
 #define IDC_MESSAGE_HELP                1359
 #define IDC_MESSAGE_TURN_OFF_WARNING    1425
 #define IDC_MESSAGE_NO_ACTION           1763
+// The message text as a control's window text, for screen readers and other
+// programs that read the box from outside: the box paints its text itself.
+#define IDC_MESSAGE_TEXT                1764
 
 // Button texts, captions and the comma warning.
 #define IDS_MSG_PROCEED_WITH_TEST       4033

@@ -14,8 +14,8 @@
 // failed, 4 saving failed.
 
 #include <windows.h>
-#include <objidl.h>
-#include <gdiplus.h>
+
+#include "tools/WindowCapture.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -92,112 +92,6 @@ int ListWindows()
     return kOk;
 }
 
-// A 24-bit top-down DIB section holding a copy of part of a device context.
-struct Capture {
-    HBITMAP bitmap = nullptr;
-    void* bits = nullptr;
-    int width = 0;
-    int height = 0;
-    int stride = 0;
-
-    Capture() = default;
-    Capture(const Capture&) = delete;
-    Capture& operator=(const Capture&) = delete;
-    ~Capture()
-    {
-        if (bitmap)
-            DeleteObject(bitmap);
-    }
-};
-
-bool CopyFromDC(HDC source, int x, int y, int width, int height, Capture& capture)
-{
-    if (!source || width <= 0 || height <= 0)
-        return false;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    capture.bitmap = CreateDIBSection(source, &info, DIB_RGB_COLORS, &capture.bits, nullptr, 0);
-    if (!capture.bitmap)
-        return false;
-    capture.width = width;
-    capture.height = height;
-    capture.stride = ((width * 3) + 3) & ~3;
-
-    HDC memory = CreateCompatibleDC(source);
-    HGDIOBJ old = SelectObject(memory, capture.bitmap);
-    BOOL copied = BitBlt(memory, 0, 0, width, height, source, x, y, SRCCOPY | CAPTUREBLT);
-    GdiFlush();
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    return copied != FALSE;
-}
-
-// The whole window, frame and caption included.
-bool CaptureWindow(HWND hwnd, Capture& capture)
-{
-    RECT rc{};
-    if (!GetWindowRect(hwnd, &rc))
-        return false;
-    HDC dc = GetWindowDC(hwnd);
-    bool ok = CopyFromDC(dc, 0, 0, rc.right - rc.left, rc.bottom - rc.top, capture);
-    if (dc)
-        ReleaseDC(hwnd, dc);
-    return ok;
-}
-
-bool CaptureScreen(Capture& capture)
-{
-    HDC dc = GetDC(nullptr);
-    bool ok = CopyFromDC(dc, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
-                         capture);
-    if (dc)
-        ReleaseDC(nullptr, dc);
-    return ok;
-}
-
-bool FindEncoder(const wchar_t* mimeType, CLSID& clsid)
-{
-    UINT count = 0;
-    UINT size = 0;
-    if (Gdiplus::GetImageEncodersSize(&count, &size) != Gdiplus::Ok || size == 0)
-        return false;
-    std::vector<unsigned char> buffer(size);
-    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    if (Gdiplus::GetImageEncoders(count, size, codecs) != Gdiplus::Ok)
-        return false;
-    for (UINT i = 0; i < count; ++i) {
-        if (wcscmp(codecs[i].MimeType, mimeType) == 0) {
-            clsid = codecs[i].Clsid;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool SavePng(const Capture& capture, const std::wstring& path)
-{
-    Gdiplus::GdiplusStartupInput input;
-    ULONG_PTR token = 0;
-    if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok)
-        return false;
-    bool saved = false;
-    {
-        CLSID png{};
-        // The bitmap only wraps the DIB section's pixels, which outlive it.
-        Gdiplus::Bitmap image(capture.width, capture.height, capture.stride,
-                              PixelFormat24bppRGB, static_cast<BYTE*>(capture.bits));
-        saved = FindEncoder(L"image/png", png) && image.GetLastStatus() == Gdiplus::Ok &&
-                image.Save(path.c_str(), &png, nullptr) == Gdiplus::Ok;
-    }
-    Gdiplus::GdiplusShutdown(token);
-    return saved;
-}
-
 int Usage()
 {
     PrintUtf8(stderr, L"usage: screenshot <part of a window title> <out.png> [wait-seconds]\n"
@@ -233,12 +127,13 @@ int wmain(int argc, wchar_t** argv)
 
     const std::wstring target = argv[1];
     const std::wstring path = argv[2];
-    Capture capture;
+    CaptureResult result = CaptureResult::kCaptureFailed;
 
     if (target == L"--all") {
         if (argc != 3)
             return Usage();
-        if (!CaptureScreen(capture)) {
+        result = SaveScreenPng(path);
+        if (result == CaptureResult::kCaptureFailed) {
             PrintUtf8(stderr, L"screenshot: could not copy the screen\n");
             return kCaptureFailed;
         }
@@ -263,14 +158,15 @@ int wmain(int argc, wchar_t** argv)
         }
         // A window that has just appeared may not have painted yet.
         Sleep(500);
-        if (!CaptureWindow(hwnd, capture)) {
+        result = SaveWindowPng(hwnd, path);
+        if (result == CaptureResult::kCaptureFailed) {
             PrintUtf8(stderr, L"screenshot: could not copy the window \"" + WindowTitle(hwnd) +
                                   L"\"\n");
             return kCaptureFailed;
         }
     }
 
-    if (!SavePng(capture, path)) {
+    if (result != CaptureResult::kSaved) {
         PrintUtf8(stderr, L"screenshot: could not save " + path + L"\n");
         return kSaveFailed;
     }

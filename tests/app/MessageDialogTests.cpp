@@ -379,8 +379,10 @@ TEST_F(MessageDialogTest, ModelessWaitWindowShowsItsTextAndTakesANewTextAtOnce)
     const COLORREF crBack = before.Pixel(rcClient.Width() - 2, 2);
     EXPECT_FALSE(before.InkBox(crBack, rcText).IsRectEmpty());
 
+    EXPECT_EQ(ItemText(wait.m_hWnd, IDC_MESSAGE_TEXT), L"Printing Test Report to PDF File");
     wait.SetMessageText(L"Done");
     EXPECT_EQ(wait.m_strText, CString(L"Done"));
+    EXPECT_EQ(ItemText(wait.m_hWnd, IDC_MESSAGE_TEXT), L"Done");
     CCanvas after(rcClient.Width(), rcClient.Height(), RGB(255, 0, 255));
     after.CopyFromWindow(wait.m_hWnd, true);
     int nChanged = 0;
@@ -445,6 +447,25 @@ TEST_F(MessageDialogTest, SizableBoxOpensAtItsPositionWithTheKindsOfTheMessageBo
         EXPECT_EQ(nResult, c.nExpected);
         EXPECT_EQ(m_answerer.programMessages.back().nIDTemplate, static_cast<UINT>(IDD_SIZABLE_MESSAGE_DIALOG));
     }
+}
+
+// Both boxes paint their text; a program that reads the box from outside
+// (a screen reader, the walkthrough driver) finds it as the window text of
+// a visible control of no size, which draws nothing over the painted text.
+TEST_F(MessageDialogTest, BothBoxesGiveTheirTextToAControlThatDrawsNothing)
+{
+    const wchar_t* const kText = L"Fan && gauge\r\nare ready";
+    auto expectReadable = [kText](HWND h) {
+        const HWND hText = ::GetDlgItem(h, IDC_MESSAGE_TEXT);
+        ASSERT_NE(hText, nullptr);
+        EXPECT_TRUE(::IsWindowVisible(hText));
+        EXPECT_EQ(ItemText(h, IDC_MESSAGE_TEXT), kText);
+        EXPECT_TRUE(ItemRect(h, IDC_MESSAGE_TEXT).IsRectEmpty());
+        ClickItem(h, IDOK);
+    };
+    EXPECT_EQ(Run(0, kText, IDI_MESSAGE_NOTE, 0, kNoHelp, {expectReadable}), IDOK);
+    m_answerer.RunProgramMessage(0, m_driver.Run({expectReadable}));
+    EXPECT_EQ(m_view->ShowSizableMessage(0, kText, 10, 10, 0, 0, IDI_MESSAGE_NOTE, 0, kNoHelp), IDOK);
 }
 
 TEST_F(MessageDialogTest, SizableBoxWithoutButtonsClosesItselfLikeTheMessageBox)

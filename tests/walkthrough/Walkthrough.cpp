@@ -1,0 +1,193 @@
+#include "tests/walkthrough/Walkthrough.h"
+
+#include <shlobj.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace walkthrough {
+
+namespace {
+
+constexpr const wchar_t* kMaker = L"Quillmar";
+constexpr const wchar_t* kAppTitle = L"QARSEAL Vudadar 5.1";
+
+// A path CTest hands over (a Linux path), as the programs see it.
+std::wstring GivenPath(const wchar_t* variable)
+{
+    const wchar_t* value = _wgetenv(variable);
+    if (value == nullptr || *value == L'\0')
+        throw drive::Failure(std::wstring(variable) + L" is not set: run the walkthrough tests through ctest");
+    return drive::WindowsPath(value);
+}
+
+std::wstring AppDataFolder()
+{
+    wchar_t path[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path)))
+        throw drive::Failure(L"no application data folder");
+    return path;
+}
+
+}  // namespace
+
+std::wstring ProgramPath()
+{
+    return GivenPath(L"VUDADAR_PROGRAM");
+}
+
+std::wstring ProgramFolder()
+{
+    const std::wstring path = ProgramPath();
+    return path.substr(0, path.find_last_of(L'\\'));
+}
+
+std::wstring SimulatorPath()
+{
+    return GivenPath(L"VUDADAR_GAUGESIM");
+}
+
+std::wstring FreshFolder(const std::wstring& name)
+{
+    const std::filesystem::path folder = std::filesystem::path(GivenPath(L"VUDADAR_WALKTHROUGH_DIR")) / name;
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        throw drive::Failure(L"could not make the folder " + folder.wstring());
+    return folder.wstring();
+}
+
+std::wstring DataFolder()
+{
+    return AppDataFolder() + L"\\" + kMaker + L"\\" + kAppTitle;
+}
+
+void RemoveProgramState()
+{
+    const std::wstring key = std::wstring(L"Software\\") + kMaker;
+    const LSTATUS status = RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
+    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
+        throw drive::Failure(L"could not remove HKCU\\" + key + L" (error " + std::to_wstring(status) + L")");
+    const std::filesystem::path folder = std::filesystem::path(AppDataFolder()) / kMaker;
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+    if (error || std::filesystem::exists(folder))
+        throw drive::Failure(L"could not remove " + folder.wstring());
+}
+
+bool FileExists(const std::wstring& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::wstring ReadTestFile(const std::wstring& path)
+{
+    std::ifstream in(std::filesystem::path(path), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0xFF ||
+        static_cast<unsigned char>(bytes[1]) != 0xFE)
+        return std::wstring();
+    std::wstring text;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+        text += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
+                                     (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    return text;
+}
+
+namespace {
+// Shows or hides a group of ports of tools/scan-ports: its folder is
+// renamed, which Wine can do (it cannot rename a link to a terminal).
+bool ShowPortGroup(const std::wstring& scanFolder, const std::wstring& group, bool show)
+{
+    const std::wstring shown = scanFolder + L"\\" + group;
+    const std::wstring hidden = shown + L".off";
+    return show ? MoveFileW(hidden.c_str(), shown.c_str()) != FALSE : MoveFileW(shown.c_str(), hidden.c_str()) != FALSE;
+}
+}  // namespace
+
+SimulatedGauge::SimulatedGauge(const std::vector<std::string>& controlLines)
+    : m_scanFolder(GivenPath(L"VUDADAR_SCAN_DIR"))
+{
+    const std::wstring port = std::to_wstring(kSimulatorPort);
+    const std::wstring folder = FreshFolder(L"gauge");
+    std::vector<std::wstring> args{port};
+    for (const std::string& line : controlLines) {
+        args.push_back(L"-c");
+        args.push_back(drive::Wide(line));
+    }
+    drive::StartIo io;
+    // The simulator runs until its input closes.
+    io.inputPipe = true;
+    io.outputFile = folder + L"\\gaugesim.out";
+    if (!ShowPortGroup(m_scanFolder, L"devices", true))
+        throw drive::Failure(L"no port group " + m_scanFolder + L"\\devices.off: run the walkthrough tests through "
+                             L"ctest (tools/scan-ports)");
+    try {
+        m_simulator.Start(SimulatorPath(), args, folder, io);
+        m_simulator.WaitOutput("ready COM" + drive::Utf8(port));
+    } catch (...) {
+        ShowPortGroup(m_scanFolder, L"devices", false);
+        throw;
+    }
+    ShowPortGroup(m_scanFolder, L"devices", false);
+    m_programPortShown = ShowPortGroup(m_scanFolder, L"rich", true);
+    if (!m_programPortShown)
+        throw drive::Failure(L"no port group " + m_scanFolder + L"\\rich.off");
+}
+
+SimulatedGauge::~SimulatedGauge()
+{
+    m_simulator.Kill();
+    if (m_programPortShown)
+        ShowPortGroup(m_scanFolder, L"rich", false);
+}
+
+std::string SimulatedGauge::Command(const std::string& line)
+{
+    const size_t before = m_simulator.Output().size();
+    m_simulator.WriteInput(line);
+    std::string answer;
+    drive::WaitUntil(
+        [&] {
+            const std::string output = m_simulator.Output();
+            const size_t end = output.find('\n', before);
+            if (end == std::string::npos)
+                return false;
+            answer = output.substr(before, end - before);
+            if (!answer.empty() && answer.back() == '\r')
+                answer.pop_back();
+            return true;
+        },
+        L"the simulator's answer to " + drive::Wide(line), m_simulator.Timeout());
+    return answer;
+}
+
+void ProgramTest::SetUp()
+{
+    RemoveProgramState();
+    m_program.Start(ProgramPath(), {}, ProgramFolder());
+    // The welcome panel comes first and closes at the next second after a
+    // click; on its own it would stay five seconds.
+    const drive::Window panel = m_program.WaitWindow(drive::Match());
+    if (GetMenu(panel.Handle()) == nullptr) {
+        try {
+            panel.Click();
+        } catch (const drive::Failure&) {
+            if (panel.IsVisible())
+                throw;
+        }
+        panel.WaitGone();
+    }
+    m_main = m_program.WaitWindow(L"Test File Not Open");
+}
+
+void ProgramTest::TearDown()
+{
+    m_program.Kill();
+}
+
+}  // namespace walkthrough

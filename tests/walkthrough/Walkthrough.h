@@ -1,0 +1,77 @@
+// What the walkthrough tests share: the real program started as a fresh
+// install has it, driven from outside (tools/Driver.h), and the gauge
+// simulator on a COM port. These tests link nothing of the program; CTest
+// gives them the programs' paths and a folder of their own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/Driver.h"
+
+namespace walkthrough {
+
+// Paths as Wine programs see them (Z:\...).
+std::wstring ProgramPath();    // Vudadar.exe
+std::wstring ProgramFolder();  // where it lies: its working folder
+std::wstring SimulatorPath();  // gaugesim.exe
+// A folder of the test's own, empty (made afresh for each test).
+std::wstring FreshFolder(const std::wstring& name);
+
+// The per-user state a first start of the program finds: no registry key
+// of the program and no data folder. Only removes; the test writes nothing
+// that the program writes itself.
+void RemoveProgramState();
+// The program's per-user data folder (…\AppData\Roaming\Quillmar\<title>),
+// as the program names it.
+std::wstring DataFolder();
+
+bool FileExists(const std::wstring& path);
+// A test file: UTF-16 with a byte-order mark; empty when it cannot be read
+// or lacks the mark.
+std::wstring ReadTestFile(const std::wstring& path);
+
+// The gauge simulator (tools/GaugeSimulator.cpp) on the far end of a pair
+// of joined COM ports: the gauge pair of tools/scan-ports (started by CTest
+// with the serial pairs), COM221 for the simulator and COM211 for the
+// program. The far end is hidden from the program once the simulator has it
+// open, as a gauge's end of the cable is no port of the computer: a device
+// scan opens every port it finds at once (and Wine opens ports shared), so a
+// scan that opened the simulator's end would take the bytes meant for it.
+// The ports the serial pairs join (COM201 to COM202 ...) cannot serve here:
+// one end of them cannot be hidden without the other.
+class SimulatedGauge {
+public:
+    static constexpr int kProgramPort = 211;
+    static constexpr int kSimulatorPort = 221;
+
+    explicit SimulatedGauge(const std::vector<std::string>& controlLines);
+    ~SimulatedGauge();
+    SimulatedGauge(const SimulatedGauge&) = delete;
+    SimulatedGauge& operator=(const SimulatedGauge&) = delete;
+
+    // A control line and the simulator's answer to it ("ok ..." or
+    // "error ...").
+    std::string Command(const std::string& line);
+
+private:
+    drive::Program m_simulator;
+    std::wstring m_scanFolder;
+    bool m_programPortShown = false;
+};
+
+// Each test: a fresh install, the program started and past its welcome
+// panel as a person gets past it (a click), the main window shown; the
+// program is killed at the end if still running.
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    drive::Program m_program;
+    drive::Window m_main;
+};
+
+}  // namespace walkthrough
