@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <system_error>
 
 namespace walkthrough {
@@ -109,34 +110,54 @@ bool ShowPortGroup(const std::wstring& scanFolder, const std::wstring& group, bo
 }
 }  // namespace
 
-SimulatedGauge::SimulatedGauge(const std::vector<std::string>& controlLines)
+SimulatedGauge::SimulatedGauge(const std::vector<std::string>& controlLines, int pair)
     : m_scanFolder(GivenPath(L"VUDADAR_SCAN_DIR"))
 {
-    const std::wstring port = std::to_wstring(kSimulatorPort);
-    const std::wstring folder = FreshFolder(L"gauge");
-    std::vector<std::wstring> args{port};
-    for (const std::string& line : controlLines) {
-        args.push_back(L"-c");
-        args.push_back(drive::Wide(line));
-    }
-    drive::StartIo io;
-    // The simulator runs until its input closes.
-    io.inputPipe = true;
-    io.outputFile = folder + L"\\gaugesim.out";
+    if (pair < 0 || pair >= kPairs)
+        throw drive::Failure(L"no port pair " + std::to_wstring(pair));
+    m_nProgramPort = kProgramPorts[pair];
+    const std::wstring port = std::to_wstring(kSimulatorPorts[pair]);
+    // The far ends show only while the simulator opens its own.
     if (!ShowPortGroup(m_scanFolder, L"devices", true))
         throw drive::Failure(L"no port group " + m_scanFolder + L"\\devices.off: run the walkthrough tests through "
                              L"ctest (tools/scan-ports)");
     try {
-        m_simulator.Start(SimulatorPath(), args, folder, io);
-        m_simulator.WaitOutput("ready COM" + drive::Utf8(port));
+        StartSimulator({port}, controlLines, "ready COM" + drive::Utf8(port));
     } catch (...) {
         ShowPortGroup(m_scanFolder, L"devices", false);
         throw;
     }
     ShowPortGroup(m_scanFolder, L"devices", false);
+    // Another gauge may have shown the program's ends already.
     m_programPortShown = ShowPortGroup(m_scanFolder, L"rich", true);
-    if (!m_programPortShown)
+    if (!m_programPortShown && !FileExists(m_scanFolder + L"\\rich"))
         throw drive::Failure(L"no port group " + m_scanFolder + L"\\rich.off");
+}
+
+SimulatedGauge::SimulatedGauge(const std::string& networkModel, int tcpPort,
+                               const std::vector<std::string>& controlLines)
+{
+    StartSimulator({L"net", drive::Wide(networkModel), std::to_wstring(tcpPort)}, controlLines, "ready");
+}
+
+void SimulatedGauge::StartSimulator(const std::vector<std::wstring>& arguments,
+                                    const std::vector<std::string>& controlLines, const std::string& ready)
+{
+    std::vector<std::wstring> args = arguments;
+    for (const std::string& line : controlLines) {
+        args.push_back(L"-c");
+        args.push_back(drive::Wide(line));
+    }
+    const std::wstring folder = FreshFolder(L"gauge-" + arguments.back());
+    drive::StartIo io;
+    // The simulator runs until its input closes.
+    io.inputPipe = true;
+    io.outputFile = folder + L"\\gaugesim.out";
+    m_simulator.Start(SimulatorPath(), args, folder, io);
+    m_simulator.WaitOutput(ready);
+    const std::string output = m_simulator.Output();
+    if (output.find("error") != std::string::npos)
+        throw drive::Failure(L"the simulator refused a control line: " + drive::Wide(output));
 }
 
 SimulatedGauge::~SimulatedGauge()
@@ -164,6 +185,40 @@ std::string SimulatedGauge::Command(const std::string& line)
         },
         L"the simulator's answer to " + drive::Wide(line), m_simulator.Timeout());
     return answer;
+}
+
+std::string SimulatedGauge::Require(const std::string& line)
+{
+    const std::string answer = Command(line);
+    if (answer.rfind("ok", 0) != 0)
+        throw drive::Failure(L"the simulator answered \"" + drive::Wide(answer) + L"\" to \"" + drive::Wide(line) +
+                             L"\"");
+    return answer;
+}
+
+std::vector<int> SimulatedGauge::FanLog()
+{
+    std::istringstream in(Require("fanlog").substr(2));
+    std::vector<int> speeds;
+    int speed = 0;
+    while (in >> speed)
+        speeds.push_back(speed);
+    m_fanCommands.insert(m_fanCommands.end(), speeds.begin(), speeds.end());
+    return speeds;
+}
+
+const std::vector<int>& SimulatedGauge::AllFanCommands()
+{
+    FanLog();
+    return m_fanCommands;
+}
+
+std::string PlantLine(double c, double n, double noise, const char* direction)
+{
+    std::ostringstream line;
+    line << "plant on cb " << c << " nb " << n << " baseline 0 noise " << noise << " seed 11 flow 0.3 lag 0.5 dir "
+         << direction;
+    return line.str();
 }
 
 void ProgramTest::SetUp()

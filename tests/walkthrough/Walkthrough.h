@@ -44,10 +44,19 @@ std::wstring ReadTestFile(const std::wstring& path);
 // one end of them cannot be hidden without the other.
 class SimulatedGauge {
 public:
-    static constexpr int kProgramPort = 211;
-    static constexpr int kSimulatorPort = 221;
+    // The pairs of tools/scan-ports: COM211 to COM221, COM212 to COM222,
+    // COM214 to COM224 (the program's end first).
+    static constexpr int kPairs = 3;
+    static constexpr int kProgramPorts[kPairs] = {211, 212, 214};
+    static constexpr int kSimulatorPorts[kPairs] = {221, 222, 224};
+    static constexpr int kProgramPort = kProgramPorts[0];
+    static constexpr int kSimulatorPort = kSimulatorPorts[0];
 
-    explicit SimulatedGauge(const std::vector<std::string>& controlLines);
+    // A serial gauge (a data-acquisition box when the first control line is
+    // "box 2" or "box 8") on the given pair.
+    explicit SimulatedGauge(const std::vector<std::string>& controlLines, int pair = 0);
+    // A network gauge ("rq80" or "rq40") on loopback, announcing itself.
+    SimulatedGauge(const std::string& networkModel, int tcpPort, const std::vector<std::string>& controlLines);
     ~SimulatedGauge();
     SimulatedGauge(const SimulatedGauge&) = delete;
     SimulatedGauge& operator=(const SimulatedGauge&) = delete;
@@ -55,12 +64,28 @@ public:
     // A control line and the simulator's answer to it ("ok ..." or
     // "error ...").
     std::string Command(const std::string& line);
+    // The same, failing unless the answer begins "ok".
+    std::string Require(const std::string& line);
+    // The fan speeds commanded since the last call, in order.
+    std::vector<int> FanLog();
+    // Every fan speed commanded since the start, in order.
+    const std::vector<int>& AllFanCommands();
+    int ProgramPort() const { return m_nProgramPort; }
 
 private:
+    void StartSimulator(const std::vector<std::wstring>& args, const std::vector<std::string>& controlLines,
+                        const std::string& ready);
+
     drive::Program m_simulator;
     std::wstring m_scanFolder;
     bool m_programPortShown = false;
+    int m_nProgramPort = 0;
+    std::vector<int> m_fanCommands;
 };
+
+// The plant line of a building with the law Q = c·|p|^n behind the gauge,
+// noise (Pa) on every reading.
+std::string PlantLine(double c, double n, double noise, const char* direction);
 
 // Each test: a fresh install, the program started and past its welcome
 // panel as a person gets past it (a click), the main window shown; the

@@ -1,0 +1,320 @@
+#include "tests/walkthrough/Technician.h"
+
+#include <cmath>
+#include <sstream>
+#include <thread>
+
+#include "res/resource.h"
+
+using drive::Match;
+using drive::Window;
+
+namespace walkthrough {
+
+namespace {
+
+constexpr const wchar_t* kScreenTitle = L"Test Graph";
+
+// Zero of the Celsius scale, the gas constant of air and the reference
+// density of the European standards.
+constexpr double kKelvin = 273.15;
+constexpr double kGasConstant = 287.055;
+constexpr double kReferenceDensity = 1.204097032546997;
+
+bool Contains(const std::wstring& text, const std::wstring& part)
+{
+    return text.find(part) != std::wstring::npos;
+}
+
+std::wstring FirstLine(const std::wstring& text)
+{
+    const size_t end = text.find_first_of(L"\r\n");
+    return end == std::wstring::npos ? text : text.substr(0, end);
+}
+
+void Pause(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// Types into a field of a dialog when the field is there to be typed into.
+void TypeIfShown(const Window& dialog, int id, const std::wstring& text)
+{
+    const Window field = dialog.Find(Match::Id(id));
+    if (field && field.IsVisible() && field.IsEnabled())
+        field.Type(text);
+}
+
+}  // namespace
+
+const RingCalibration& FanRing(int ring)
+{
+    static const RingCalibration rings[] = {
+        {L"Open", 506.8, 0.4879},
+        {L"Ring A", 190.1, 0.4876},
+        {L"Ring B", 60.67, 0.4955},
+        {L"Ring C", 21.37, 0.5132},
+    };
+    return rings[ring < 0 || ring > 3 ? 0 : ring];
+}
+
+void Technician::NewTest(const NewTestChoices& choices)
+{
+    m_program.Menu({L"File", L"New Test"});
+    const Window standard = m_program.WaitWindow(L"Test Standard Selection");
+    standard.Child(IDC_STANDARD_LIST).Select(choices.standard);
+    standard.Click(IDOK);
+    standard.WaitGone();
+
+    const Window equipment = m_program.WaitWindow(L"Equipment Information");
+    equipment.Child(2258).Select(choices.fan);
+    equipment.Click(IDOK);
+    equipment.WaitGone();
+
+    const Window building = m_program.WaitWindow(L"Building Test Info");
+    building.Child(1034).Type(L"Maple House");
+    TypeIfShown(building, IDC_BLDG_VOLUME, L"12000");
+    TypeIfShown(building, IDC_BLDG_FLOOR_AREA, L"1500");
+    TypeIfShown(building, 1032, L"4000");
+    TypeIfShown(building, IDC_BLDG_HEIGHT, L"16");
+    building.Click(IDC_BLDG_NEXT);
+    building.WaitGone();
+
+    const Window comments = m_program.WaitWindow(Match::Title(L"Comments"));
+    comments.Click(L"Next");
+    comments.WaitGone();
+
+    const Window settings = m_program.WaitWindow(Match::Title(L"Test Settings"));
+    settings.Child(choices.method == L"Semi-Auto" ? IDC_SETTINGS_SEMI_AUTO : IDC_SETTINGS_AUTO).SetChecked(true);
+    settings.Child(IDC_SETTINGS_SAMPLES).Type(choices.samples);
+}
+
+void Technician::ConnectGauge(bool autoSelect, int port)
+{
+    m_program.Menu({L"Options", L"Device Connection"});
+    const Window connection = m_program.WaitWindow(L"Device Connection");
+    connection.Child(IDC_PORT_AUTO_SELECT).SetChecked(autoSelect);
+    if (!autoSelect)
+        connection.Child(IDC_PORT_PRIMARY).Select(L"COM" + std::to_wstring(port));
+    connection.Click(IDOK);
+    connection.WaitGone();
+}
+
+Window Technician::OpenTestScreen()
+{
+    const Window settings = m_program.WaitWindow(Match::Title(L"Test Settings"));
+    settings.Click(IDC_SETTINGS_NEXT);
+    settings.WaitGone();
+    // EN 13829 and ISO 9972 have their data page on the way.
+    Window screen;
+    drive::WaitUntil(
+        [&] {
+            for (const Window& w : m_program.Windows(Match::Class(L"#32770"))) {
+                if (Contains(w.Text(), kScreenTitle)) {
+                    screen = w;
+                    return true;
+                }
+                if (Contains(w.Text(), L"Data Entry") && w.IsEnabled()) {
+                    w.Click(L"Next");
+                    w.WaitGone();
+                }
+            }
+            return false;
+        },
+        L"the test screen", drive::Ms(15000));
+    return screen;
+}
+
+Window Technician::WaitLive(const Window& screen)
+{
+    const Window building = screen.Child(IDC_TG_BUILDING_PRESSURE);
+    const Window start = screen.Child(IDC_TG_START);
+    // The gauges are taken into use on the view's channel check (every 2.4 s
+    // without a reading), after a scan of every port under AUTO SELECT.
+    drive::WaitUntil([&] { return !building.Text().empty() && start.IsEnabled(); },
+                     L"live readouts and Start Test enabled on the test screen", drive::Ms(20000),
+                     [&] { return L"status \"" + screen.Child(IDC_TG_STATUS).Text() + L"\"\n" + screen.Listing(); });
+    return screen;
+}
+
+void Technician::InstallRing(int newRing)
+{
+    const RingCalibration& cal = FanRing(newRing);
+    std::ostringstream line;
+    line << "plant ring " << cal.c << ' ' << cal.n;
+    m_gauge->Require(line.str());
+    ring = newRing;
+}
+
+void Technician::AnswerMessage(const drive::Message& message)
+{
+    prompts.push_back(FirstLine(message.text));
+    const std::wstring& text = message.text;
+    // The inlet covered: no flow through the fan from the next reading on.
+    if (Contains(text, L"Cover fan inlet"))
+        m_gauge->Require("plant lag 1");
+    std::wstring button;
+    for (const auto& [part, reply] : answers) {
+        if (Contains(text, part)) {
+            button = reply;
+            break;
+        }
+    }
+    if (button.empty()) {
+        for (const wchar_t* choice : {L"OK", L"No"}) {
+            for (const std::wstring& b : message.buttons) {
+                if (button.empty() && b == choice)
+                    button = b;
+            }
+        }
+    }
+    if (button.empty())
+        throw drive::Failure(L"no answer for the question " + message.Describe());
+    message.Answer(button);
+    if (Contains(text, L"Remove fan inlet cover"))
+        m_gauge->Require("plant lag 0.5");
+}
+
+void Technician::AnswerDialog(const Window& dialog)
+{
+    const std::wstring title = dialog.Text();
+    prompts.push_back(title);
+    if (Contains(title, L"Temperature")) {
+        TypeIfShown(dialog, IDC_ENV_INDOOR, environment.indoor);
+        TypeIfShown(dialog, IDC_ENV_OUTDOOR, environment.outdoor);
+        TypeIfShown(dialog, IDC_ENV_PRE_INDOOR, environment.indoor);
+        TypeIfShown(dialog, IDC_ENV_PRE_OUTDOOR, environment.outdoor);
+        TypeIfShown(dialog, IDC_ENV_POST_INDOOR, environment.indoor);
+        TypeIfShown(dialog, IDC_ENV_POST_OUTDOOR, environment.outdoor);
+        TypeIfShown(dialog, IDC_ENV_ALTITUDE, environment.altitude);
+    } else if (Contains(title, L"Designate Installed Flow Ring")) {
+        const int ids[] = {IDC_RING_TYPE_NONE, IDC_RING_TYPE_RING1, IDC_RING_TYPE_RING2, IDC_RING_TYPE_RING3};
+        dialog.Child(ids[ring]).SetChecked(true);
+    } else if (Contains(title, L"Change Fan Ring")) {
+        // The first button names the ring to install ("Install Ring B ...",
+        // or the rings all removed); the technician does so and presses it.
+        const Window first = dialog.Child(IDC_CHANGE_RING_FIRST);
+        const std::wstring asked = first.Text();
+        const size_t at = asked.find(L"Install Ring ");
+        int newRing = 0;
+        if (at != std::wstring::npos)
+            newRing = asked[at + 13] - L'A' + 1;
+        if (newRing < 0 || newRing > 3)
+            throw drive::Failure(L"the ring dialog asks for an unknown ring: " + dialog.Listing());
+        InstallRing(newRing);
+        first.Click();
+        dialog.WaitGone();
+        return;
+    }
+    dialog.Click(IDOK);
+    dialog.WaitGone();
+}
+
+bool Technician::AnswerPrompts()
+{
+    for (const Window& w : m_program.Windows(Match::Class(L"#32770"))) {
+        if (!w.IsEnabled() || Contains(w.Text(), kScreenTitle))
+            continue;
+        const std::wstring title = w.Text();
+        if (Contains(title, L"Temperature") || Contains(title, L"Ring")) {
+            AnswerDialog(w);
+        } else {
+            AnswerMessage(m_program.WaitMessage());
+        }
+        return true;
+    }
+    return false;
+}
+
+void Technician::RunTest(const Window& screen, const std::function<void()>& onTick)
+{
+    const Window start = screen.Child(IDC_TG_START);
+    const Window completed = screen.Child(IDC_TG_COMPLETED_TESTS);
+    const std::wstring completedBefore = completed.Text();
+    start.Click();
+    const auto deadline = std::chrono::steady_clock::now() + runLimit;
+    bool started = false;
+    int quietChecks = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (AnswerPrompts()) {
+            started = true;
+            quietChecks = 0;
+            continue;
+        }
+        const std::wstring caption = start.Text();
+        if (caption != L"Start Test")
+            started = true;
+        // Over when Start Test is back and nothing has been asked for a
+        // moment (the closing prompts follow one another).
+        if (started && caption == L"Start Test" && screen.IsEnabled()) {
+            if (++quietChecks >= 10)
+                return;
+        } else {
+            quietChecks = 0;
+        }
+        if (onTick)
+            onTick();
+        Pause(100);
+    }
+    throw drive::Failure(L"the run did not end within " + std::to_wstring(runLimit.count() / 1000) +
+                         L" s; completed tests \"" + completed.Text() + L"\" (before: \"" + completedBefore +
+                         L"\"); the program's windows:\n" + m_program.Listing(false));
+}
+
+std::wstring FileValue(const std::wstring& text, const std::wstring& key)
+{
+    const std::wstring start = L"\n" + key;
+    const size_t at = text.find(start);
+    if (at == std::wstring::npos)
+        return std::wstring();
+    size_t from = at + start.size();
+    while (from < text.size() && text[from] == L' ')
+        ++from;
+    const size_t end = text.find_first_of(L"\r\n", from);
+    return text.substr(from, end == std::wstring::npos ? std::wstring::npos : end - from);
+}
+
+std::vector<SavedPoint> SavedPoints(const std::wstring& text, const std::wstring& prefix)
+{
+    std::vector<SavedPoint> points;
+    for (int k = 0;; ++k) {
+        const std::wstring line = FileValue(text, prefix + L"Data_pt_" + std::to_wstring(k) + L":");
+        if (line.empty())
+            break;
+        std::wistringstream in(line);
+        SavedPoint point{};
+        in >> point.ring >> point.target >> point.p >> point.pfan >> point.q >> point.pstd >> point.qstd;
+        double zone = 0.0;
+        while (in >> zone)
+            point.zones.push_back(zone);
+        points.push_back(point);
+    }
+    return points;
+}
+
+double ExpectedFlowFactor(const std::wstring& standard, double n, double indoor, double outdoor, int mode)
+{
+    const double tIn = kKelvin + indoor;
+    const double tOut = kKelvin + outdoor;
+    if (standard == L"CGSB")
+        return mode == 0 ? std::sqrt(tIn / tOut) : std::sqrt(tOut / tIn);
+    double rhoIn = 0.0, rhoOut = 0.0, viscosityTerm = 1.0;
+    if (Contains(standard, L"E779")) {
+        // At sea level the density follows the temperature alone; the
+        // viscosity ratio enters with the exponent 2n - 1.
+        rhoIn = 293.15 / tIn * kReferenceDensity;
+        rhoOut = 293.15 / tOut * kReferenceDensity;
+        auto viscosity = [](double t) { return std::sqrt(t) * 1.45800004247576e-06 / (110.4000015258789 / t + 1.0); };
+        viscosityTerm = std::pow(viscosity(mode == 0 ? tIn : tOut) / viscosity(293.1499938964844), 2.0 * n - 1.0);
+    } else {
+        rhoIn = 101325.0 / (kGasConstant * tIn);
+        rhoOut = 101325.0 / (kGasConstant * tOut);
+    }
+    if (mode == 0)
+        return std::sqrt(kReferenceDensity / rhoOut) * (rhoOut / rhoIn) * viscosityTerm *
+               std::pow(rhoIn / kReferenceDensity, 1.0 - n);
+    return std::sqrt(kReferenceDensity / rhoIn) * (rhoIn / rhoOut) * viscosityTerm *
+           std::pow(rhoOut / kReferenceDensity, 1.0 - n);
+}
+
+}  // namespace walkthrough

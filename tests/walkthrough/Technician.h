@@ -1,0 +1,101 @@
+// A technician at the program: sets up a new test through its pages, chooses
+// the gauge in Device Connection, and runs a test on the test screen,
+// answering every prompt as a person at a blower door does (covering the
+// fan inlet, installing the ring asked for, typing the temperatures).
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/walkthrough/Walkthrough.h"
+#include "tools/Driver.h"
+
+namespace walkthrough {
+
+// The fan maker's calibration of the fan "Type R (110V)" in cfm, for the
+// rings the technician installs: flow = c·(fan pressure)^n.
+struct RingCalibration {
+    const wchar_t* name;
+    double c;
+    double n;
+};
+const RingCalibration& FanRing(int ring);   // 0 open, 1 ring A, 2 ring B, 3 ring C
+
+struct NewTestChoices {
+    std::wstring standard;                  // as the standard list shows it: "CGSB", "EN 13829", ...
+    std::wstring fan = L"Type R (110V)";
+    std::wstring method = L"Auto";          // "Auto" or "Semi-Auto"
+    std::wstring samples = L"10";           // samples per station
+    std::vector<int> zones;                 // zone channels 3 to 8 switched on
+};
+
+struct Environment {
+    std::wstring indoor = L"20";
+    std::wstring outdoor = L"0";
+    std::wstring altitude = L"0";
+};
+
+class Technician {
+public:
+    // The gauge is the one the owner holds at the time of each call.
+    Technician(drive::Program& program, std::unique_ptr<SimulatedGauge>& gauge) : m_program(program), m_gauge(gauge)
+    {
+    }
+
+    // File > New Test, the standard, the equipment, the building page with
+    // its dimensions, comments, the test settings page; ends on the settings
+    // page.
+    void NewTest(const NewTestChoices& choices);
+    // Options > Device Connection: AUTO SELECT, or the primary port chosen.
+    void ConnectGauge(bool autoSelect, int port = 0);
+    // Next from the settings page (through the standard's data page) to the
+    // test screen; returns it once its readouts are live.
+    drive::Window OpenTestScreen();
+    drive::Window WaitLive(const drive::Window& screen);
+
+    // Start Test and answer every prompt until the run has ended (Start
+    // Test shows its caption again, no prompt is open). onTick is called
+    // about every 100 ms while the run goes on.
+    void RunTest(const drive::Window& screen, const std::function<void()>& onTick = nullptr);
+    // Answers the prompts open now; true when one was answered.
+    bool AnswerPrompts();
+
+    // What was asked, in order: window titles, or the first line of a
+    // message's text.
+    std::vector<std::wstring> prompts;
+    // The ring on the simulated fan.
+    int ring = 1;
+    Environment environment;
+    // Answers to questions, by a part of their text: the button to click.
+    std::map<std::wstring, std::wstring> answers;
+    // Time given to a whole run.
+    drive::Ms runLimit{240000};
+
+    // Installs a ring on the simulated fan (0 open, 1 ring A, ...).
+    void InstallRing(int newRing);
+
+private:
+    void AnswerMessage(const drive::Message& message);
+    void AnswerDialog(const drive::Window& dialog);
+
+    drive::Program& m_program;
+    std::unique_ptr<SimulatedGauge>& m_gauge;
+};
+
+// The saved test file's keys and data points.
+struct SavedPoint {
+    int ring;
+    double target, p, pfan, q, pstd, qstd;
+    std::vector<double> zones;
+};
+std::wstring FileValue(const std::wstring& text, const std::wstring& key);
+std::vector<SavedPoint> SavedPoints(const std::wstring& text, const std::wstring& prefix);
+
+// The flow factor of each standard's rule for the entered temperatures
+// (°C), at sea level, for pressurization (0) or depressurization (1).
+double ExpectedFlowFactor(const std::wstring& standard, double n, double indoor, double outdoor, int mode);
+
+}  // namespace walkthrough
