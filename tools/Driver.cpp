@@ -655,9 +655,8 @@ void Window::PostCommand(int id) const
 
 void Window::Close() const
 {
-    if (!Exists())
-        throw Failure(L"cannot close " + Describe());
-    PostMessageW(m_hwnd, WM_CLOSE, 0, 0);
+    RequireUsable(L"close");
+    PostMessageW(m_hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 void Window::SetText(const std::wstring& text) const

@@ -21,24 +21,35 @@
 // What the driver does as a person would, and how:
 // - Menu: the real menu loop, driven by the keyboard (Alt, arrows, Enter),
 //   so the program enables its items as it does for a click and a greyed
-//   item does nothing. The item is found by its texts ('&' and the shortcut
-//   after a tab ignored, a trailing "..." optional) in the window's menu, or
-//   (where another process's menu cannot be read, as under Wine) in the menu
-//   resource of the program's executable.
+//   item does nothing (as for a person: the wait for what it should have
+//   opened then fails). The item is found by its texts ('&' and the
+//   shortcut after a tab ignored, a trailing "..." optional) in the
+//   window's menu, or (where another process's menu cannot be read, as
+//   under Wine) in the menu resource of the program's executable.
+//   PostCommand sends a command id the short way, without the menu.
 // - Click: WM_LBUTTONDOWN and WM_LBUTTONUP at the control's centre (owner-
 //   drawn buttons included). A disabled or hidden control, a control of a
 //   disabled window, or one that another window of the program covers is
 //   refused, as the mouse would find it so.
 // - Type: a click into the field, select all, then one WM_CHAR a character,
 //   so that the program's filters see typed characters; the text is read
-//   back. Key: WM_KEYDOWN and WM_KEYUP (the program's TranslateMessage makes
-//   the WM_CHAR, as for a real key); shift states cannot be posted.
+//   back, and a window the program opens meanwhile (a warning about what
+//   was typed) fails the call at once. The characters are all posted to
+//   the field: those after one that brings up a message box still reach
+//   the field, where a keyboard would give them to the box; type such a
+//   character last. Key: WM_KEYDOWN and WM_KEYUP (the program's
+//   TranslateMessage makes the WM_CHAR, as for a real key); shift states
+//   cannot be posted.
 // - Select (combo or list box): the item is selected and the control's
 //   selection-change notification is posted to its parent, as the control
 //   sends it. The focus does not move.
 //
-// Windows are views of handles: a Window whose window has gone reads as
-// empty and refuses actions.
+// Windows are views of handles: a Window whose window has gone refuses
+// reads and actions (Failure); Exists() tells.
+//
+// Pictures (Shot) need Wine's X11 driver (scripts/run, Xvfb): under the
+// null graphics driver of the tests another process's windows have no
+// pixels to copy.
 #pragma once
 
 #include <windows.h>
@@ -105,6 +116,9 @@ public:
     bool Exists() const;
     bool operator==(const Window& other) const { return m_hwnd == other.m_hwnd; }
     Ms Timeout() const { return m_timeout; }
+    // The same window with another time-out for its waits (a window found
+    // through a Program takes the program's).
+    Window WithTimeout(Ms timeout) const { return Window(m_hwnd, timeout); }
 
     // --- Reading (through SendMessageTimeout where the window's own
     // procedure answers).
@@ -168,8 +182,9 @@ public:
     void Chars(const std::wstring& text) const;
     // WM_KEYDOWN + WM_KEYUP of a virtual key to this window.
     void Key(UINT vk) const;
-    // WM_COMMAND (id, 0) as a menu or accelerator sends it; WM_CLOSE.
+    // WM_COMMAND (id, 0) as a menu or accelerator sends it.
     void PostCommand(int id) const;
+    // What the close box of the caption and Alt+F4 send (SC_CLOSE).
     void Close() const;
     // Not as a person: WM_SETTEXT.
     void SetText(const std::wstring& text) const;

@@ -34,6 +34,7 @@ const wchar_t* const kUsage =
     L"  check <window> <control> on|off\n"
     L"  key [<window> <control>] <key>   Esc, Enter, Tab, Space, Up, Down, Left, Right, F1, a letter...\n"
     L"  chars <text>                     characters to the focused window\n"
+    L"  close <window>                   as the close box of its caption\n"
     L"  focus                            the window with the keyboard focus\n"
     L"  message                          the open message box: title, text, buttons\n"
     L"  answer <button text>\n"
@@ -121,6 +122,8 @@ int Run(drive::Program& program, const std::vector<std::wstring>& a)
             program.Key(vk);
         else
             Control(TopWindow(program, arg(1)), arg(2)).Key(vk);
+    } else if (command == L"close" && n == 1) {
+        TopWindow(program, arg(1)).Close();
     } else if (command == L"chars" && n == 1) {
         program.Chars(arg(1));
     } else if (command == L"focus" && n == 0) {
