@@ -558,7 +558,11 @@ int CTestGraph1::CheckEnvironmentData(int bEdit, int nStage, int d, int t)
             } else {
                 m_TestTin[0][d][t] = parse(view.m_pTempBaro->m_strIndoorTemp);
                 m_TestTout[0][d][t] = parse(view.m_pTempBaro->m_strOutdoorTemp);
-                m_TestPbaro[0][d][t] = parse(view.m_pTempBaro->m_strBaroPressure);
+                // The page's pressure source decides: the standard atmosphere,
+                // the typed pressure or the pressure of the typed altitude. Its
+                // pressure text alone is empty for the first and the last.
+                view.m_pTempBaro->ParsePressureAndAltitude(1);
+                m_TestPbaro[0][d][t] = view.m_pTempBaro->ComputeBarometricPressure();
                 if (view.m_pTempBaro->HasRequiredValues())
                     return 1;
                 view.ShowMessage(IDS_MANUAL_ALL_TEMP_BARO, CString(), kExclamationIcon, kKindOk, kNoHelp);

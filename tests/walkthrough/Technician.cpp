@@ -170,7 +170,12 @@ void Technician::AnswerMessage(const drive::Message& message)
     }
     if (button.empty())
         throw drive::Failure(L"no answer for the question " + message.Describe());
-    message.Answer(button);
+    try {
+        message.Answer(button);
+    } catch (const drive::Failure& failure) {
+        throw drive::Failure(drive::Wide(failure.what()) + L"\nthe message: " + message.Describe() +
+                             L"\nasked so far:\n" + PromptsText());
+    }
     if (Contains(text, L"Remove fan inlet cover"))
         m_gauge->Require("plant lag 0.5");
 }
@@ -179,13 +184,22 @@ void Technician::AnswerDialog(const Window& dialog)
 {
     const std::wstring title = dialog.Text();
     prompts.push_back(title);
-    if (Contains(title, L"Temperature")) {
-        TypeIfShown(dialog, IDC_ENV_INDOOR, environment.indoor);
-        TypeIfShown(dialog, IDC_ENV_OUTDOOR, environment.outdoor);
-        TypeIfShown(dialog, IDC_ENV_PRE_INDOOR, environment.indoor);
-        TypeIfShown(dialog, IDC_ENV_PRE_OUTDOOR, environment.outdoor);
-        TypeIfShown(dialog, IDC_ENV_POST_INDOOR, environment.indoor);
-        TypeIfShown(dialog, IDC_ENV_POST_OUTDOOR, environment.outdoor);
+    if (dialog.Find(Match::Id(IDC_ENV_INDOOR)) || dialog.Find(Match::Id(IDC_ENV_PRE_INDOOR))) {
+        // The page names its temperature unit; the thermometer reads °C.
+        const bool bFahrenheit = Contains(dialog.StaticTexts(), L"°F") || Contains(dialog.StaticTexts(), L"(F)");
+        auto typed = [&](double celsius) {
+            std::wostringstream text;
+            text << (bFahrenheit ? celsius * 1.8 + 32.0 : celsius);
+            return text.str();
+        };
+        const std::wstring indoor = typed(environment.indoorC);
+        const std::wstring outdoor = typed(environment.outdoorC);
+        TypeIfShown(dialog, IDC_ENV_INDOOR, indoor);
+        TypeIfShown(dialog, IDC_ENV_OUTDOOR, outdoor);
+        TypeIfShown(dialog, IDC_ENV_PRE_INDOOR, indoor);
+        TypeIfShown(dialog, IDC_ENV_PRE_OUTDOOR, outdoor);
+        TypeIfShown(dialog, IDC_ENV_POST_INDOOR, indoor);
+        TypeIfShown(dialog, IDC_ENV_POST_OUTDOOR, outdoor);
         TypeIfShown(dialog, IDC_ENV_ALTITUDE, environment.altitude);
     } else if (Contains(title, L"Designate Installed Flow Ring")) {
         const int ids[] = {IDC_RING_TYPE_NONE, IDC_RING_TYPE_RING1, IDC_RING_TYPE_RING2, IDC_RING_TYPE_RING3};
@@ -215,8 +229,10 @@ bool Technician::AnswerPrompts()
     for (const Window& w : m_program.Windows(Match::Class(L"#32770"))) {
         if (!w.IsEnabled() || Contains(w.Text(), kScreenTitle))
             continue;
-        const std::wstring title = w.Text();
-        if (Contains(title, L"Temperature") || Contains(title, L"Ring")) {
+        // The environment pages are known by their temperature fields,
+        // whatever the standard calls them.
+        const bool bEnvironment = w.Find(Match::Id(IDC_ENV_INDOOR)) || w.Find(Match::Id(IDC_ENV_PRE_INDOOR));
+        if (bEnvironment || Contains(w.Text(), L"Ring")) {
             AnswerDialog(w);
         } else {
             AnswerMessage(m_program.WaitMessage());
@@ -244,9 +260,13 @@ void Technician::RunTest(const Window& screen, const std::function<void()>& onTi
         const std::wstring caption = start.Text();
         if (caption != L"Start Test")
             started = true;
-        // Over when Start Test is back and nothing has been asked for a
-        // moment (the closing prompts follow one another).
-        if (started && caption == L"Start Test" && screen.IsEnabled()) {
+        // Over when the screen is back to idle monitoring with Start Test
+        // and nothing has been asked for a moment (the closing prompts and
+        // the closing baseline follow one another).
+        const std::wstring status = screen.Child(IDC_TG_STATUS).Text();
+        const bool bIdle = caption == L"Start Test" && screen.IsEnabled() &&
+                           (status == L"Idle - Monitoring" || completed.Text() != completedBefore);
+        if (started && bIdle) {
             if (++quietChecks >= 10)
                 return;
         } else {
@@ -256,9 +276,17 @@ void Technician::RunTest(const Window& screen, const std::function<void()>& onTi
             onTick();
         Pause(100);
     }
-    throw drive::Failure(L"the run did not end within " + std::to_wstring(runLimit.count() / 1000) +
+    throw drive::Failure(L"asked:\n" + PromptsText() + L"the run did not end within " + std::to_wstring(runLimit.count() / 1000) +
                          L" s; completed tests \"" + completed.Text() + L"\" (before: \"" + completedBefore +
                          L"\"); the program's windows:\n" + m_program.Listing(false));
+}
+
+std::wstring Technician::PromptsText() const
+{
+    std::wstring text;
+    for (const std::wstring& prompt : prompts)
+        text += L"  " + prompt + L"\n";
+    return text;
 }
 
 std::wstring FileValue(const std::wstring& text, const std::wstring& key)

@@ -32,9 +32,11 @@ struct NewTestChoices {
     std::vector<int> zones;                 // zone channels 3 to 8 switched on
 };
 
+// What the technician measured: temperatures in °C, typed in the unit the
+// page shows.
 struct Environment {
-    std::wstring indoor = L"20";
-    std::wstring outdoor = L"0";
+    double indoorC = 20.0;
+    double outdoorC = 0.0;
     std::wstring altitude = L"0";
 };
 
@@ -66,6 +68,8 @@ public:
     // What was asked, in order: window titles, or the first line of a
     // message's text.
     std::vector<std::wstring> prompts;
+    // The prompts one a line, for failure messages.
+    std::wstring PromptsText() const;
     // The ring on the simulated fan.
     int ring = 1;
     Environment environment;

@@ -100,6 +100,7 @@ protected:
         m_technician.WaitLive(screen);
         if (std::string(run.direction) == "P") {
             screen.Child(1065).Select(L"Pressurization");
+            m_program.WaitMessage(L"Pressurize mode").Answer(L"OK");
             m_gauge->Require("plant dir P");
         }
         screen.Child(1064).Select(L"Ring A");
@@ -138,7 +139,9 @@ TEST_P(WholeTest, FromNewTestToTheSavedFile)
     m_gauge->FanLog();
 
     m_technician.RunTest(screen);
-    EXPECT_EQ(screen.Child(IDC_TG_COMPLETED_TESTS).Text(), L"1");
+    ASSERT_EQ(screen.Child(IDC_TG_COMPLETED_TESTS).Text(), L"1")
+        << "asked:\n" << drive::Utf8(m_technician.PromptsText()) << "status: "
+        << drive::Utf8(screen.Child(IDC_TG_STATUS).Text());
     // The fan is left stopped.
     const std::vector<int> fan = m_gauge->AllFanCommands();
     ASSERT_FALSE(fan.empty());
