@@ -184,7 +184,7 @@ void Technician::AnswerDialog(const Window& dialog)
 {
     const std::wstring title = dialog.Text();
     prompts.push_back(title);
-    if (dialog.Find(Match::Id(IDC_ENV_INDOOR)) || dialog.Find(Match::Id(IDC_ENV_PRE_INDOOR))) {
+    if (dialog.Find(Match::Id(IDC_ENV_OUTDOOR)) || dialog.Find(Match::Id(IDC_ENV_PRE_OUTDOOR))) {
         // The page names its temperature unit; the thermometer reads °C.
         const bool bFahrenheit = Contains(dialog.StaticTexts(), L"°F") || Contains(dialog.StaticTexts(), L"(F)");
         auto typed = [&](double celsius) {
@@ -229,9 +229,14 @@ bool Technician::AnswerPrompts()
     for (const Window& w : m_program.Windows(Match::Class(L"#32770"))) {
         if (!w.IsEnabled() || Contains(w.Text(), kScreenTitle))
             continue;
+        const std::wstring title = w.Text();
+        if (onDialog && onDialog(w)) {
+            prompts.push_back(title);
+            return true;
+        }
         // The environment pages are known by their temperature fields,
         // whatever the standard calls them.
-        const bool bEnvironment = w.Find(Match::Id(IDC_ENV_INDOOR)) || w.Find(Match::Id(IDC_ENV_PRE_INDOOR));
+        const bool bEnvironment = w.Find(Match::Id(IDC_ENV_OUTDOOR)) || w.Find(Match::Id(IDC_ENV_PRE_OUTDOOR));
         if (bEnvironment || Contains(w.Text(), L"Ring")) {
             AnswerDialog(w);
         } else {

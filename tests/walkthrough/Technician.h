@@ -73,6 +73,8 @@ public:
     // The ring on the simulated fan.
     int ring = 1;
     Environment environment;
+    // Called first for every dialog that opens; true when it answered it.
+    std::function<bool(const drive::Window&)> onDialog;
     // Answers to questions, by a part of their text: the button to click.
     std::map<std::wstring, std::wstring> answers;
     // Time given to a whole run.

@@ -213,6 +213,13 @@ const std::vector<int>& SimulatedGauge::AllFanCommands()
     return m_fanCommands;
 }
 
+double SimulatedGauge::Building()
+{
+    const std::string answer = Require("plant");
+    const size_t at = answer.find("p1=");
+    return at == std::string::npos ? 0.0 : std::stod(answer.substr(at + 3));
+}
+
 std::string PlantLine(double c, double n, double noise, const char* direction)
 {
     std::ostringstream line;

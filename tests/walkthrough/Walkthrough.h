@@ -71,6 +71,8 @@ public:
     // Every fan speed commanded since the start, in order.
     const std::vector<int>& AllFanCommands();
     int ProgramPort() const { return m_nProgramPort; }
+    // The building pressure (channel 1) the plant has now.
+    double Building();
 
 private:
     void StartSimulator(const std::vector<std::wstring>& args, const std::vector<std::string>& controlLines,

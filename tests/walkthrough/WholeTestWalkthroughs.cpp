@@ -70,7 +70,9 @@ struct WholeRun {
     const char* direction;       // "P" or "D"
 };
 
-class WholeTest : public walkthrough::ProgramTest, public ::testing::WithParamInterface<WholeRun> {
+// The program on a fresh install with the simulated building behind a serial
+// gauge.
+class GaugeRunTest : public walkthrough::ProgramTest {
 protected:
     void SetUp() override
     {
@@ -94,18 +96,60 @@ protected:
 
     // The test screen live on the gauge, ring A on the fan, the direction
     // chosen.
-    Window LiveScreen(const WholeRun& run)
+    Window LiveScreen(const char* direction)
     {
         Window screen = m_technician.OpenTestScreen();
         m_technician.WaitLive(screen);
-        if (std::string(run.direction) == "P") {
-            screen.Child(1065).Select(L"Pressurization");
-            m_program.WaitMessage(L"Pressurize mode").Answer(L"OK");
-            m_gauge->Require("plant dir P");
-        }
-        screen.Child(1064).Select(L"Ring A");
-        m_technician.InstallRing(1);
+        ChooseDirection(screen, direction);
         return screen;
+    }
+
+    // The direction on the test screen (and on the fan), ring A installed.
+    void ChooseDirection(const Window& screen, const char* direction)
+    {
+        const bool bPressurize = std::string(direction) == "P";
+        const Window list = screen.Child(IDC_TG_DIRECTION_LIST);
+        const std::wstring wanted = bPressurize ? L"Pressurization" : L"Depressurization";
+        if (list.SelectedText() != wanted) {
+            list.Select(wanted);
+            m_program.WaitMessage(bPressurize ? L"Pressurize mode" : L"Depressurize mode").Answer(L"OK");
+        }
+        m_gauge->Require(std::string("plant dir ") + direction);
+        screen.Child(IDC_TG_RING_LIST).Select(L"Ring A");
+        m_technician.InstallRing(1);
+    }
+
+    // The test of one direction as saved: C, n and the points agree with the
+    // simulated building.
+    void ExpectTheBuilding(const std::wstring& text, const std::wstring& standard, const char* direction)
+    {
+        const bool bPressurize = std::string(direction) == "P";
+        const std::wstring prefix = bPressurize ? L"P_" : L"D_";
+        const std::vector<SavedPoint> points = walkthrough::SavedPoints(text, prefix);
+        ASSERT_GE(points.size(), 7u) << drive::Utf8(text);
+        EXPECT_EQ(points.front().ring, -1);
+        EXPECT_EQ(points.back().ring, -1);
+        // Every point carries the building's law at its own pressure: the
+        // fan flow is stored as measured, not corrected.
+        for (const SavedPoint& point : points) {
+            if (point.ring < 0)
+                continue;
+            const double expected = kBuildingC * std::pow(std::fabs(point.p), kBuildingN);
+            EXPECT_NEAR(point.q, expected, 0.03 * expected) << "at " << point.p << " Pa";
+            EXPECT_NEAR(std::fabs(point.p), point.target, 3.0);
+            EXPECT_EQ(point.p > 0, bPressurize) << "at " << point.p << " Pa";
+        }
+        // The fit: the simulated building corrected by the flow factor of
+        // the entered environment (20 °C inside, 0 °C outside, sea level).
+        const std::wstring nText = walkthrough::FileValue(text, prefix + L"n:");
+        const std::wstring cText = walkthrough::FileValue(text, prefix + L"C:");
+        ASSERT_FALSE(nText.empty() || cText.empty()) << "no fit in the file:\n" << drive::Utf8(text);
+        const double n = std::stod(nText);
+        const double c = std::stod(cText);
+        const double factor = walkthrough::ExpectedFlowFactor(standard, n, 20.0, 0.0, bPressurize ? 0 : 1);
+        const FitTolerance tolerance = ToleranceFromNoise(points, walkthrough::FanRing(1).n);
+        EXPECT_NEAR(n, kBuildingN, tolerance.n);
+        EXPECT_NEAR(c / factor, kBuildingC, tolerance.relativeC * kBuildingC) << "flow factor " << factor;
     }
 
     std::wstring SaveAs(const std::wstring& fileName)
@@ -113,7 +157,11 @@ protected:
         const std::wstring path = m_folder + L"\\" + fileName;
         m_program.Menu({L"File", L"Save Current Test File"});
         m_program.ChooseFile(path);
-        drive::WaitUntil([&] { return walkthrough::FileExists(path); }, L"the saved file " + path, drive::Ms(10000));
+        // Written whole once the caption names it.
+        const std::wstring name = path.substr(path.find_last_of(L'\\') + 1);
+        m_program.WaitWindow(Match::TitleContains(name.substr(0, name.size() - 4) + L" - "));
+        drive::WaitUntil([&] { return !walkthrough::ReadTestFile(path).empty(); }, L"the saved file " + path,
+                         drive::Ms(10000));
         return path;
     }
 
@@ -122,18 +170,19 @@ protected:
     walkthrough::Technician m_technician{m_program, m_gauge};
 };
 
+class WholeTest : public GaugeRunTest, public ::testing::WithParamInterface<WholeRun> {};
+
 }  // namespace
 
 TEST_P(WholeTest, FromNewTestToTheSavedFile)
 {
     const WholeRun& run = GetParam();
-    const bool bPressurize = std::string(run.direction) == "P";
     walkthrough::NewTestChoices choices;
     choices.standard = run.standard;
     choices.samples = std::to_wstring(kSamples);
     m_technician.NewTest(choices);
     m_technician.ConnectGauge(run.autoSelect, m_gauge->ProgramPort());
-    const Window screen = LiveScreen(run);
+    const Window screen = LiveScreen(run.direction);
     EXPECT_NE(screen.Child(IDC_TG_STATUS).Text(), L"");
     EXPECT_TRUE(screen.Child(IDC_TG_CRUISE).IsEnabled());
     m_gauge->FanLog();
@@ -156,28 +205,7 @@ TEST_P(WholeTest, FromNewTestToTheSavedFile)
     const std::wstring path = SaveAs(std::wstring(L"house-") + drive::Wide(run.name) + L".bld");
     const std::wstring text = walkthrough::ReadTestFile(path);
     ASSERT_FALSE(text.empty()) << "no UTF-16 test file at " << drive::Utf8(path);
-    const std::wstring prefix = bPressurize ? L"P_" : L"D_";
-    const std::vector<SavedPoint> points = walkthrough::SavedPoints(text, prefix);
-    ASSERT_GE(points.size(), 7u) << drive::Utf8(text);
-    EXPECT_EQ(points.front().ring, -1);
-    EXPECT_EQ(points.back().ring, -1);
-    // Every point carries the building's law at its own pressure: the fan
-    // flow is measured, not corrected.
-    for (const SavedPoint& point : points) {
-        if (point.ring < 0)
-            continue;
-        const double expected = kBuildingC * std::pow(std::fabs(point.p), kBuildingN);
-        EXPECT_NEAR(point.q, expected, 0.03 * expected) << "at " << point.p << " Pa";
-        EXPECT_NEAR(std::fabs(point.p), point.target, 3.0);
-    }
-    // The fit: the simulated building corrected by the flow factor of the
-    // entered environment (20 °C inside, 0 °C outside, sea level).
-    const double n = std::stod(walkthrough::FileValue(text, prefix + L"n:"));
-    const double c = std::stod(walkthrough::FileValue(text, prefix + L"C:"));
-    const double factor = walkthrough::ExpectedFlowFactor(run.standard, n, 20.0, 0.0, bPressurize ? 0 : 1);
-    const FitTolerance tolerance = ToleranceFromNoise(points, walkthrough::FanRing(1).n);
-    EXPECT_NEAR(n, kBuildingN, tolerance.n);
-    EXPECT_NEAR(c / factor, kBuildingC, tolerance.relativeC * kBuildingC) << "flow factor " << factor;
+    ExpectTheBuilding(text, run.standard, run.direction);
     // The gauge the test ran on.
     EXPECT_EQ(walkthrough::FileValue(text, L"Micromanometer_Model:"), L"RQ40");
     EXPECT_EQ(walkthrough::FileValue(text, L"Micromanometer_Serial_Number:"), std::to_wstring(kGaugeSerial));
@@ -204,3 +232,77 @@ INSTANTIATE_TEST_SUITE_P(EveryStandard, WholeTest,
                                            WholeRun{"ASTM", L"E779-10", true, "P"},
                                            WholeRun{"ISO9972", L"ISO 9972-15", false, "P"}),
                          [](const ::testing::TestParamInfo<WholeRun>& info) { return std::string(info.param.name); });
+
+// Depressurization, then pressurization of the same building into one file.
+TEST_F(GaugeRunTest, BothDirectionsInOneFile)
+{
+    walkthrough::NewTestChoices choices;
+    choices.standard = L"CGSB";
+    choices.samples = std::to_wstring(kSamples);
+    m_technician.NewTest(choices);
+    m_technician.ConnectGauge(false, m_gauge->ProgramPort());
+    const Window screen = LiveScreen("D");
+    m_technician.RunTest(screen);
+    ASSERT_EQ(screen.Child(IDC_TG_COMPLETED_TESTS).Text(), L"1") << drive::Utf8(m_technician.PromptsText());
+
+    ChooseDirection(screen, "P");
+    m_technician.WaitLive(screen);
+    m_technician.RunTest(screen);
+    EXPECT_EQ(m_gauge->AllFanCommands().back(), kFanOff);
+
+    const std::wstring text = walkthrough::ReadTestFile(SaveAs(L"both-directions.bld"));
+    EXPECT_EQ(walkthrough::FileValue(text, L"D_Completed_Tests:"), L"1");
+    EXPECT_EQ(walkthrough::FileValue(text, L"P_Completed_Tests:"), L"1");
+    ExpectTheBuilding(text, L"CGSB", "D");
+    ExpectTheBuilding(text, L"CGSB", "P");
+}
+
+// A cruise holds the building at the chosen pressure until the technician
+// ends it; it stores nothing and leaves the fan stopped.
+TEST_F(GaugeRunTest, CruiseHoldsThePressureUntilItIsEnded)
+{
+    constexpr double kCruisePa = 40.0;
+    walkthrough::NewTestChoices choices;
+    choices.standard = L"CGSB";
+    m_technician.NewTest(choices);
+    m_technician.ConnectGauge(true);
+    const Window screen = LiveScreen("D");
+    m_technician.onDialog = [&](const Window& dialog) {
+        if (dialog.Text().find(L"Cruise") == std::wstring::npos)
+            return false;
+        dialog.Child(IDC_CRUISE_BASELINE_NO).SetChecked(true);
+        dialog.Child(IDC_CRUISE_PRESSURE).Type(L"40");
+        dialog.Click(IDOK);
+        dialog.WaitGone();
+        return true;
+    };
+    const Window cruise = screen.Child(IDC_TG_CRUISE);
+    cruise.Click();
+    // Held: ten readings in a row within the target tolerance.
+    const Window building = screen.Child(IDC_TG_BUILDING_PRESSURE);
+    int nHeld = 0;
+    drive::WaitUntil(
+        [&] {
+            m_technician.AnswerPrompts();
+            const std::wstring text = building.Text();
+            const double p = text.empty() ? 0.0 : std::fabs(std::stod(text));
+            nHeld = std::fabs(p - kCruisePa) <= 2.0 ? nHeld + 1 : 0;
+            ::Sleep(100);
+            return nHeld >= 10;
+        },
+        L"the building held at 40 Pa", drive::Ms(60000), [&] {
+            return L"building reads " + building.Text() + L"; asked:\n" + m_technician.PromptsText() +
+                   L"fan: " + drive::Wide(m_gauge->Command("stats")) + L"\n" + screen.Listing();
+        });
+    EXPECT_NEAR(std::fabs(m_gauge->Building()), kCruisePa, 3.0);
+    EXPECT_FALSE(screen.Child(IDC_TG_START).IsEnabled());
+
+    // Ended by the Cruise button, which asks first.
+    EXPECT_NE(cruise.Text(), L"Cruise");
+    cruise.Click();
+    m_program.WaitMessage(L"end cruising").Answer(L"Yes");
+    cruise.WaitText(L"Cruise");
+    EXPECT_EQ(m_gauge->AllFanCommands().back(), kFanOff);
+    EXPECT_EQ(screen.Child(IDC_TG_COMPLETED_TESTS).Text(), L"0");
+    EXPECT_TRUE(screen.Child(IDC_TG_START).IsEnabled());
+}
