@@ -1,5 +1,7 @@
 #include "tools/PlantModel.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <sstream>
 
@@ -78,6 +80,7 @@ std::string CPlantModel::Apply(std::istream& in, int nReadings)
         else if (key == "seed") m_random.seed(static_cast<unsigned>(d));
         else if (key == "flow" && d > 0.0) m_dFlowPerCount = d;
         else if (key == "lag" && d > 0.0 && d <= 1.0) m_dLag = d;
+        else if (key == "knob" && d >= 0.0 && d <= kGaugeFanFull) m_dCountsAboveOff = std::max(0.0, d - kGaugeFanOff);
         else return "error bad plant " + key;
     }
     return "ok";

@@ -30,6 +30,10 @@
 //   plant <key> <value>...         any of: cb <C> | nb <n> | baseline <Pa>
 //       | noise <Pa> | seed <n> | dir P|D | ring <C> <n> | flow <per count>
 //       | lag <0-1> | zone <channel 3-8> <share 0-1>
+//       | knob <speed>             the fan's own speed control turned by
+//                                  hand to a speed on the gauges' scale, as
+//                                  a technician does in a semi-automatic
+//                                  test (no fan command is logged)
 //   plant zone <channel>           "ok share=<share> p=<Pa>": that zone now
 //   plant fault <kind> [after <n>] from the n-th next channel reading on
 //       (default at once) until "plant clear":

@@ -151,8 +151,11 @@ void Technician::AnswerMessage(const drive::Message& message)
     prompts.push_back(FirstLine(message.text));
     const std::wstring& text = message.text;
     // The inlet covered: no flow through the fan from the next reading on.
-    if (Contains(text, L"Cover fan inlet"))
+    if (Contains(text, L"Cover fan inlet")) {
+        if (fanByHand)
+            m_gauge->Require("plant knob 0");
         m_gauge->Require("plant lag 1");
+    }
     std::wstring button;
     for (const auto& [part, reply] : answers) {
         if (Contains(text, part)) {
@@ -282,7 +285,8 @@ void Technician::RunTest(const Window& screen, const std::function<void()>& onTi
         Pause(100);
     }
     throw drive::Failure(L"asked:\n" + PromptsText() + L"the run did not end within " + std::to_wstring(runLimit.count() / 1000) +
-                         L" s; completed tests \"" + completed.Text() + L"\" (before: \"" + completedBefore +
+                         L" s; status \"" + screen.Child(IDC_TG_STATUS).Text() + L"\", building \"" +
+                         screen.Child(IDC_TG_BUILDING_PRESSURE).Text() + L"\"; completed tests \"" + completed.Text() + L"\" (before: \"" + completedBefore +
                          L"\"); the program's windows:\n" + m_program.Listing(false));
 }
 

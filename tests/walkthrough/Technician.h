@@ -73,6 +73,9 @@ public:
     // The ring on the simulated fan.
     int ring = 1;
     Environment environment;
+    // The fan is set by hand (a semi-automatic test): the technician stops
+    // it at its own control before covering the inlet.
+    bool fanByHand = false;
     // Called first for every dialog that opens; true when it answered it.
     std::function<bool(const drive::Window&)> onDialog;
     // Answers to questions, by a part of their text: the button to click.

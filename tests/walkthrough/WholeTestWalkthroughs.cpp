@@ -306,3 +306,59 @@ TEST_F(GaugeRunTest, CruiseHoldsThePressureUntilItIsEnded)
     EXPECT_EQ(screen.Child(IDC_TG_COMPLETED_TESTS).Text(), L"0");
     EXPECT_TRUE(screen.Child(IDC_TG_START).IsEnabled());
 }
+
+// A semi-automatic test: the program never commands the fan; the technician
+// turns the fan's own speed control until the building is at the target the
+// status line asks for, and the program samples each station.
+TEST_F(GaugeRunTest, SemiAutomaticTestWithTheFanSetByHand)
+{
+    walkthrough::NewTestChoices choices;
+    choices.standard = L"CGSB";
+    choices.method = L"Semi-Auto";
+    choices.samples = std::to_wstring(kSamples);
+    m_technician.NewTest(choices);
+    m_technician.ConnectGauge(false, m_gauge->ProgramPort());
+    const Window screen = LiveScreen("D");
+    EXPECT_NE(screen.Child(IDC_TG_FAN_SLIDER).IsEnabled(), true) << "the program offers to drive the fan";
+    m_gauge->FanLog();
+
+    const Window status = screen.Child(IDC_TG_STATUS);
+    const Window building = screen.Child(IDC_TG_BUILDING_PRESSURE);
+    double knob = 2000.0;
+    m_technician.fanByHand = true;
+    m_technician.runLimit = drive::Ms(120000);
+    const std::wstring adjusting = L"Adjusting Fan for ";
+    int nSteady = 0;
+    m_technician.RunTest(screen, [&] {
+        const std::wstring text = status.Text();
+        const std::wstring reading = building.Text();
+        if (text.rfind(adjusting, 0) != 0 || reading.empty()) {
+            nSteady = 0;
+            return;
+        }
+        const double target = std::stod(text.substr(adjusting.size()));
+        const double p = std::max(0.5, std::fabs(std::stod(reading)));
+        // Near the target the hand leaves the knob, and once the gauge
+        // holds there the technician presses Sample (again, when the
+        // station has not begun a second later).
+        if (std::fabs(p - target) <= 1.0) {
+            const Window sample = screen.Child(IDC_TG_SAMPLE);
+            if (++nSteady % 10 == 0 && sample.IsEnabled())
+                sample.Click();
+            return;
+        }
+        nSteady = 0;
+        // The knob is turned by the pressure's shortfall (the flow through
+        // the envelope goes with p^0.65), a little at a time as a hand does.
+        const double turn = std::clamp(std::pow(target / p, 0.65 * 0.5), 0.8, 1.25);
+        knob = std::clamp(40.0 + (knob - 40.0) * turn, 41.0, 16000.0);
+        m_gauge->Require("plant knob " + std::to_string(static_cast<int>(knob)));
+    });
+    ASSERT_EQ(screen.Child(IDC_TG_COMPLETED_TESTS).Text(), L"1") << drive::Utf8(m_technician.PromptsText());
+    // Not one fan command in the whole run.
+    const std::vector<int>& fan = m_gauge->AllFanCommands();
+    for (int speed : fan)
+        EXPECT_EQ(speed, kFanOff) << "the program commanded the fan in a semi-automatic test";
+    const std::wstring text = walkthrough::ReadTestFile(SaveAs(L"semi-automatic.bld"));
+    ExpectTheBuilding(text, L"CGSB", "D");
+}
