@@ -340,8 +340,13 @@ protected:
             EXPECT_EQ(screen.Child(id).Text(), L"") << "readout " << id << " of an inactive zone";
     }
 
-    // Each point's zone columns: the mean of the zone's readings at the
-    // point, the share of the building's mean there, and their spread.
+    // Each measured point's zone columns: the mean of the zone's readings at
+    // the point, the share of the building's mean there, and their spread.
+    // The baseline markers are left out: an auxiliary gauge is read beside
+    // the primary one, not after it, and the simulated building drops at
+    // once when the inlet is covered, so the first zone reading of the
+    // closing baseline may still see the last station (a real building
+    // takes longer to fall than one reading).
     void ExpectZoneColumns(const std::wstring& text, const std::vector<SavedPoint>& points, double resolution)
     {
         EXPECT_NE(text.find(L"QStdDev  Zn1Pavg Zn1StdDev  Zn2Pavg Zn2StdDev\n"), std::wstring::npos)
@@ -352,6 +357,8 @@ protected:
         for (const SavedPoint& point : points) {
             // Zones 3 and 4: mean and spread each; the inactive ones are words.
             ASSERT_EQ(point.zones.size(), 4u) << "at " << point.p << " Pa";
+            if (point.ring < 0)
+                continue;
             for (int z = 0; z < 2; ++z) {
                 const double share = ZoneShare(3 + z);
                 const double sigma =
@@ -359,12 +366,41 @@ protected:
                 // The fan's settling while the point is sampled moves the
                 // building between one channel's reading and the next.
                 EXPECT_NEAR(point.zones[2 * z], share * point.p, 4.0 * sigma + 0.005 * std::fabs(point.p))
-                    << "zone channel " << 3 + z << " at " << point.p << " Pa (ring " << point.ring << ")";
-                if (point.ring >= 0) {
-                    EXPECT_GT(point.zones[2 * z + 1], 0.0);
-                    EXPECT_LT(point.zones[2 * z + 1], 5.0 * zoneNoise) << "spread of zone " << 3 + z;
-                }
+                    << "zone channel " << 3 + z << " at " << point.p << " Pa";
+                EXPECT_GT(point.zones[2 * z + 1], 0.0);
+                EXPECT_LT(point.zones[2 * z + 1], 5.0 * zoneNoise) << "spread of zone " << 3 + z;
             }
+        }
+    }
+
+    // The zone data page: each zone's line through its readings against the
+    // building's tells how the 50 Pa across the building divide between
+    // building to zone and zone to outside; the zones measure against the
+    // outside, so the ratio is the zone's share.
+    void ExpectZoneDataPage()
+    {
+        m_program.Menu({L"Goto", L"Zone Data"});
+        const Window page = m_program.WaitWindow(Match::TitleContains(L"Zone Data"));
+        auto number = [&](int id) { return ReadoutValue(page.Child(id)); };
+        for (int row = 0; row < 6; ++row) {
+            const int zone = 3 + row;
+            const Window graphed = page.Child(IDC_ZONE_GRAPHED_P3 + row);
+            if (zone > 4) {
+                EXPECT_FALSE(graphed.IsEnabled()) << "P" << zone;
+                EXPECT_EQ(page.Child(IDC_ZONE_RATIO_P3 + row).Text(), L"") << "P" << zone;
+                continue;
+            }
+            const double share = ZoneShare(zone);
+            // The set-up dialog's names, "Zone A" for P3 ...
+            EXPECT_EQ(graphed.Text(), L"Zone " + std::wstring(1, static_cast<wchar_t>(L'A' + row)) + L"-P" +
+                                          std::to_wstring(zone));
+            EXPECT_TRUE(graphed.IsEnabled()) << "P" << zone;
+            EXPECT_EQ(page.Child(IDC_ZONE_REF_P3 + row).Text(), L"out") << "P" << zone;
+            // Ten points of ten readings each fix the slope to a few
+            // thousandths.
+            EXPECT_NEAR(number(IDC_ZONE_RATIO_P3 + row), share, 0.01) << "P" << zone;
+            EXPECT_NEAR(number(IDC_ZONE_TO_OUTSIDE_P3 + row), 50.0 * share, 0.5) << "P" << zone;
+            EXPECT_NEAR(number(IDC_ZONE_BUILDING_TO_ZONE_P3 + row), 50.0 * (1.0 - share), 0.5) << "P" << zone;
         }
     }
 };
@@ -396,6 +432,7 @@ TEST_P(ZoneTest, ZonePressuresAreShownAndSavedWithEachPoint)
     const std::vector<SavedPoint> points = ExpectBuildingFit(text, WithResolution(kNoisePa, rig.buildingResolution),
                                                              WithResolution(kNoisePa, rig.fanResolution));
     ExpectZoneColumns(text, points, rig.zoneResolution);
+    ExpectZoneDataPage();
     if (rig.auxModel != nullptr) {
         EXPECT_EQ(walkthrough::FileValue(text, L"Aux1_Micromanometer_Model:"), rig.auxModel);
         EXPECT_EQ(walkthrough::FileValue(text, L"Aux1_Micromanometer_Serial_Number:"), std::to_wstring(kAuxSerial));
