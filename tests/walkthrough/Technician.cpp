@@ -1,6 +1,8 @@
 #include "tests/walkthrough/Technician.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <sstream>
 #include <thread>
 
@@ -87,15 +89,44 @@ void Technician::NewTest(const NewTestChoices& choices)
     const Window settings = m_program.WaitWindow(Match::Title(L"Test Settings"));
     settings.Child(choices.method == L"Semi-Auto" ? IDC_SETTINGS_SEMI_AUTO : IDC_SETTINGS_AUTO).SetChecked(true);
     settings.Child(IDC_SETTINGS_SAMPLES).Type(choices.samples);
+    if (choices.zones.empty())
+        return;
+
+    // Zone pressures: the switch, then the zones in the set-up dialog.
+    settings.Child(IDC_SETTINGS_ZONAL_ACTIVE).SetChecked(true);
+    const Window zoneSettings = settings.Child(IDC_SETTINGS_ZONAL_SETTINGS);
+    zoneSettings.WaitEnabled();
+    zoneSettings.Click();
+    const Window setup = m_program.WaitWindow(L"Zonal Pressure Set-Up");
+    for (int zone : choices.zones)
+        setup.Child(IDC_ZONE_ACTIVE_P3 + zone - 3).SetChecked(true);
+    // The dialog keeps the active zones together from P3 on: zones asked
+    // for with a gap would come back otherwise.
+    auto active = [&] {
+        std::vector<int> zones;
+        for (int zone = 3; zone <= 8; ++zone) {
+            if (setup.Child(IDC_ZONE_ACTIVE_P3 + zone - 3).IsChecked())
+                zones.push_back(zone);
+        }
+        return zones;
+    };
+    drive::WaitUntil([&] { return active() == choices.zones; }, L"the zones asked for in the zonal set-up dialog",
+                     drive::Ms(5000), [&] { return setup.Listing(); });
+    setup.Click(IDOK);
+    setup.WaitGone();
 }
 
-void Technician::ConnectGauge(bool autoSelect, int port)
+void Technician::ConnectGauge(bool autoSelect, int port, const std::vector<int>& auxPorts)
 {
     m_program.Menu({L"Options", L"Device Connection"});
     const Window connection = m_program.WaitWindow(L"Device Connection");
     connection.Child(IDC_PORT_AUTO_SELECT).SetChecked(autoSelect);
-    if (!autoSelect)
+    if (!autoSelect) {
         connection.Child(IDC_PORT_PRIMARY).Select(L"COM" + std::to_wstring(port));
+        const int auxIds[] = {IDC_PORT_AUX1, IDC_PORT_AUX2, IDC_PORT_AUX3};
+        for (size_t i = 0; i < auxPorts.size() && i < 3; ++i)
+            connection.Child(auxIds[i]).Select(L"COM" + std::to_wstring(auxPorts[i]));
+    }
     connection.Click(IDOK);
     connection.WaitGone();
 }
@@ -290,6 +321,16 @@ void Technician::RunTest(const Window& screen, const std::function<void()>& onTi
                          L"\"); the program's windows:\n" + m_program.Listing(false));
 }
 
+void Technician::SaveTest(const std::wstring& path)
+{
+    m_program.Menu({L"File", L"Save Current Test File"});
+    m_program.ChooseFile(path);
+    // The program first makes the file empty, as a trial that it may write
+    // there, and then puts the written file in its place.
+    drive::WaitUntil([&] { return !ReadTestFile(path).empty(); }, L"the saved test file " + path,
+                     drive::Ms(10000));
+}
+
 std::wstring Technician::PromptsText() const
 {
     std::wstring text;
@@ -327,6 +368,37 @@ std::vector<SavedPoint> SavedPoints(const std::wstring& text, const std::wstring
         points.push_back(point);
     }
     return points;
+}
+
+// Each point's pressures are means of `samples` readings, so ln p and ln Q
+// (through the ring's law) scatter by noise / (p·sqrt(samples)); the slope n
+// of ln Q over ln p then scatters by that over the spread of ln p, and ln C
+// by the same carried to the origin.
+FitTolerance ToleranceFromNoise(const std::vector<SavedPoint>& points, double buildingN, double ringN,
+                                double buildingNoise, double fanNoise, int samples)
+{
+    std::vector<double> x;
+    double worst = 0.0;
+    for (const SavedPoint& point : points) {
+        if (point.ring < 0)
+            continue;
+        const double sx = buildingNoise / (std::fabs(point.p) * std::sqrt(samples));
+        const double sy = ringN * fanNoise / (std::fabs(point.pfan) * std::sqrt(samples));
+        worst = std::max(worst, std::sqrt(sy * sy + buildingN * buildingN * sx * sx));
+        x.push_back(std::log(std::fabs(point.p)));
+    }
+    if (x.size() < 2)
+        return {0.0, 0.0};
+    const double mean = std::accumulate(x.begin(), x.end(), 0.0) / static_cast<double>(x.size());
+    double sxx = 0.0;
+    for (double v : x)
+        sxx += (v - mean) * (v - mean);
+    const double seN = worst / std::sqrt(sxx);
+    const double seLnC = std::sqrt(worst * worst / static_cast<double>(x.size()) + mean * mean * seN * seN);
+    // Four standard errors, and the fan's settling between samples (the
+    // station is sampled while the fan holds the target within its
+    // tolerance) as half a percent of flow.
+    return {4.0 * seN + 0.005, 4.0 * seLnC + 0.005};
 }
 
 double ExpectedFlowFactor(const std::wstring& standard, double n, double indoor, double outdoor, int mode)

@@ -51,8 +51,9 @@ public:
     // its dimensions, comments, the test settings page; ends on the settings
     // page.
     void NewTest(const NewTestChoices& choices);
-    // Options > Device Connection: AUTO SELECT, or the primary port chosen.
-    void ConnectGauge(bool autoSelect, int port = 0);
+    // Options > Device Connection: AUTO SELECT, or the primary port chosen
+    // and the ports of Aux 1, Aux 2 ... (the zone gauges).
+    void ConnectGauge(bool autoSelect, int port = 0, const std::vector<int>& auxPorts = {});
     // Next from the settings page (through the standard's data page) to the
     // test screen; returns it once its readouts are live.
     drive::Window OpenTestScreen();
@@ -86,6 +87,10 @@ public:
     // Installs a ring on the simulated fan (0 open, 1 ring A, ...).
     void InstallRing(int newRing);
 
+    // File > Save Current Test File under this path (replacing a file
+    // there); returns once the whole file is there.
+    void SaveTest(const std::wstring& path);
+
 private:
     void AnswerMessage(const drive::Message& message);
     void AnswerDialog(const drive::Window& dialog);
@@ -102,6 +107,18 @@ struct SavedPoint {
 };
 std::wstring FileValue(const std::wstring& text, const std::wstring& key);
 std::vector<SavedPoint> SavedPoints(const std::wstring& text, const std::wstring& prefix);
+
+// How far the saved fit may lie from the simulated building through the
+// simulator's noise alone: for n, and for C relative to C.
+struct FitTolerance {
+    double n;
+    double relativeC;
+};
+// buildingNoise and fanNoise: the standard deviation (Pa) of one reading of
+// each channel, the instrument's resolution included; samples: readings
+// averaged per point.
+FitTolerance ToleranceFromNoise(const std::vector<SavedPoint>& points, double buildingN, double ringN,
+                                double buildingNoise, double fanNoise, int samples);
 
 // The flow factor of each standard's rule for the entered temperatures
 // (°C), at sea level, for pressurization (0) or depressurization (1).

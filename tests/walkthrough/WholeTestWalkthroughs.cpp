@@ -28,41 +28,6 @@ constexpr int kSamples = 10;
 constexpr int kFanOff = 40;
 constexpr int kGaugeSerial = 4711;
 
-// The fit's standard errors from the simulator's noise alone: each point's
-// pressures are means of kSamples readings, so ln p and ln Q (through the
-// ring's law) scatter by noise / (p·sqrt(samples)); the slope n of ln Q over
-// ln p then scatters by that over the spread of ln p, and ln C by the same
-// carried to the origin.
-struct FitTolerance {
-    double n;
-    double relativeC;
-};
-FitTolerance ToleranceFromNoise(const std::vector<SavedPoint>& points, double ringN)
-{
-    std::vector<double> x;
-    double worst = 0.0;
-    for (const SavedPoint& point : points) {
-        if (point.ring < 0)
-            continue;
-        const double sx = kNoisePa / (std::fabs(point.p) * std::sqrt(kSamples));
-        const double sy = ringN * kNoisePa / (std::fabs(point.pfan) * std::sqrt(kSamples));
-        worst = std::max(worst, std::sqrt(sy * sy + kBuildingN * kBuildingN * sx * sx));
-        x.push_back(std::log(std::fabs(point.p)));
-    }
-    if (x.size() < 2)
-        return {0.0, 0.0};
-    const double mean = std::accumulate(x.begin(), x.end(), 0.0) / static_cast<double>(x.size());
-    double sxx = 0.0;
-    for (double v : x)
-        sxx += (v - mean) * (v - mean);
-    const double seN = worst / std::sqrt(sxx);
-    const double seLnC = std::sqrt(worst * worst / static_cast<double>(x.size()) + mean * mean * seN * seN);
-    // Four standard errors, and the fan's settling between samples (the
-    // station is sampled while the fan holds the target within its
-    // tolerance) as half a percent of flow.
-    return {4.0 * seN + 0.005, 4.0 * seLnC + 0.005};
-}
-
 struct WholeRun {
     const char* name;
     const wchar_t* standard;     // as the standard list shows it
@@ -147,7 +112,8 @@ protected:
         const double n = std::stod(nText);
         const double c = std::stod(cText);
         const double factor = walkthrough::ExpectedFlowFactor(standard, n, 20.0, 0.0, bPressurize ? 0 : 1);
-        const FitTolerance tolerance = ToleranceFromNoise(points, walkthrough::FanRing(1).n);
+        const walkthrough::FitTolerance tolerance =
+            walkthrough::ToleranceFromNoise(points, kBuildingN, walkthrough::FanRing(1).n, kNoisePa, kNoisePa, kSamples);
         EXPECT_NEAR(n, kBuildingN, tolerance.n);
         EXPECT_NEAR(c / factor, kBuildingC, tolerance.relativeC * kBuildingC) << "flow factor " << factor;
     }
@@ -155,13 +121,7 @@ protected:
     std::wstring SaveAs(const std::wstring& fileName)
     {
         const std::wstring path = m_folder + L"\\" + fileName;
-        m_program.Menu({L"File", L"Save Current Test File"});
-        m_program.ChooseFile(path);
-        // Written whole once the caption names it.
-        const std::wstring name = path.substr(path.find_last_of(L'\\') + 1);
-        m_program.WaitWindow(Match::TitleContains(name.substr(0, name.size() - 4) + L" - "));
-        drive::WaitUntil([&] { return !walkthrough::ReadTestFile(path).empty(); }, L"the saved file " + path,
-                         drive::Ms(10000));
+        m_technician.SaveTest(path);
         return path;
     }
 

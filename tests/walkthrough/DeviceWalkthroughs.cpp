@@ -1,0 +1,497 @@
+// Whole tests on the other instruments a technician brings to a blower door:
+// a data-acquisition box as the primary device, a network gauge found on the
+// network, and zone pressures read beside the building's (on the box's own
+// channels or on an auxiliary gauge), from New Test to the saved file,
+// against the simulated building and fan behind the gauge simulator.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "res/resource.h"
+#include "tests/walkthrough/Technician.h"
+#include "tests/walkthrough/Walkthrough.h"
+
+using drive::Match;
+using drive::Window;
+using walkthrough::SavedPoint;
+using walkthrough::SimulatedGauge;
+
+namespace {
+
+// The simulated building: Q = C·|p|^n in cfm, with normal noise on every
+// pressure reading.
+constexpr double kBuildingC = 100.0;
+constexpr double kBuildingN = 0.65;
+constexpr double kNoisePa = 0.2;
+constexpr int kSamples = 10;
+
+// What each instrument is sent for a stopped fan: a serial gauge and a box
+// 40 (the box on its 12-bit scale), a network gauge 0.
+constexpr int kSerialFanOff = 40;
+constexpr int kNetworkFanOff = 0;
+
+// The box reads its channels as counts: the building at 0.1 Pa a count, the
+// fan at 0.5 Pa, zones at 0.1 Pa; rounding adds a uniform error of a count's
+// width over sqrt(12) to the simulator's noise.
+double WithResolution(double noise, double resolution)
+{
+    return std::sqrt(noise * noise + resolution * resolution / 12.0);
+}
+
+// A zone channel's share of the building pressure in the simulator: a tenth
+// of its number unless set (tools/PlantModel.h).
+double ZoneShare(int channel)
+{
+    return channel / 10.0;
+}
+
+double ReadoutValue(const Window& readout)
+{
+    const std::wstring text = readout.Text();
+    try {
+        return std::stod(text);
+    } catch (const std::exception&) {
+        throw drive::Failure(L"the readout " + readout.Describe() + L" shows no number");
+    }
+}
+
+// The test's name as a folder name.
+std::wstring TestFolderName()
+{
+    std::wstring name = drive::Wide(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::replace(name.begin(), name.end(), L'/', L'-');
+    return name;
+}
+
+// A test whose instruments the test body plugs in (the simulators started)
+// before it starts the program.
+class DeviceTest : public walkthrough::ProgramTest {
+protected:
+    void SetUp() override { m_folder = walkthrough::FreshFolder(TestFolderName()); }
+
+    void TearDown() override
+    {
+        ProgramTest::TearDown();
+        m_gauge.reset();
+    }
+
+    void StartProgram(std::unique_ptr<SimulatedGauge> gauge)
+    {
+        m_gauge = std::move(gauge);
+        ProgramTest::SetUp();
+    }
+
+    // The test screen live on the instruments, ring A on the fan.
+    Window LiveScreen()
+    {
+        const Window screen = m_technician.OpenTestScreen();
+        m_technician.WaitLive(screen);
+        screen.Child(IDC_TG_RING_LIST).Select(L"Ring A");
+        m_technician.InstallRing(1);
+        return screen;
+    }
+
+    // Start Test to the end of the run; fails unless one test was completed.
+    void RunOneTest(const Window& screen)
+    {
+        m_gauge->FanLog();
+        m_technician.RunTest(screen);
+        ASSERT_EQ(screen.Child(IDC_TG_COMPLETED_TESTS).Text(), L"1")
+            << "asked:\n" << drive::Utf8(m_technician.PromptsText()) << "status: "
+            << drive::Utf8(screen.Child(IDC_TG_STATUS).Text());
+    }
+
+    // The fan was driven and left stopped at the instrument's off value.
+    void ExpectFanStoppedAfterRunning(int off)
+    {
+        const std::vector<int> fan = m_gauge->AllFanCommands();
+        ASSERT_FALSE(fan.empty()) << "no fan command reached the instrument";
+        EXPECT_EQ(fan.back(), off);
+        EXPECT_GT(*std::max_element(fan.begin(), fan.end()), off + 100) << "the fan never ran";
+    }
+
+    // The results page, then Save; the saved file's text.
+    std::wstring SaveResults(const Window& screen, const std::wstring& fileName)
+    {
+        screen.Click(L"Next");
+        m_program.WaitWindow(Match::TitleContains(L"Results"));
+        const std::wstring path = m_folder + L"\\" + fileName;
+        m_technician.SaveTest(path);
+        const std::wstring text = walkthrough::ReadTestFile(path);
+        if (text.empty())
+            throw drive::Failure(L"no UTF-16 test file at " + path);
+        return text;
+    }
+
+    // The depressurization points of a CGSB test carry the simulated
+    // building, and its fit the building corrected by the flow factor of the
+    // technician's temperatures (20 °C inside, 0 °C outside).
+    std::vector<SavedPoint> ExpectBuildingFit(const std::wstring& text, double buildingNoise, double fanNoise)
+    {
+        const std::vector<SavedPoint> points = walkthrough::SavedPoints(text, L"D_");
+        EXPECT_GE(points.size(), 7u) << drive::Utf8(text);
+        if (points.size() < 7u)
+            return points;
+        EXPECT_EQ(points.front().ring, -1);
+        EXPECT_EQ(points.back().ring, -1);
+        for (const SavedPoint& point : points) {
+            if (point.ring < 0)
+                continue;
+            const double expected = kBuildingC * std::pow(std::fabs(point.p), kBuildingN);
+            EXPECT_NEAR(point.q, expected, 0.03 * expected) << "at " << point.p << " Pa";
+            EXPECT_NEAR(std::fabs(point.p), point.target, 3.0);
+        }
+        const double n = std::stod(walkthrough::FileValue(text, L"D_n:"));
+        const double c = std::stod(walkthrough::FileValue(text, L"D_C:"));
+        const double factor = walkthrough::ExpectedFlowFactor(L"CGSB", n, 20.0, 0.0, 1);
+        const walkthrough::FitTolerance tolerance = walkthrough::ToleranceFromNoise(
+            points, kBuildingN, walkthrough::FanRing(1).n, buildingNoise, fanNoise, kSamples);
+        EXPECT_NEAR(n, kBuildingN, tolerance.n);
+        EXPECT_NEAR(c / factor, kBuildingC, tolerance.relativeC * kBuildingC) << "flow factor " << factor;
+        return points;
+    }
+
+    walkthrough::NewTestChoices Cgsb(const std::vector<int>& zones = {}) const
+    {
+        walkthrough::NewTestChoices choices;
+        choices.standard = L"CGSB";
+        choices.samples = std::to_wstring(kSamples);
+        choices.zones = zones;
+        return choices;
+    }
+
+    std::wstring m_folder;
+    std::unique_ptr<SimulatedGauge> m_gauge;
+    walkthrough::Technician m_technician{m_program, m_gauge};
+};
+
+// --- The data-acquisition box as the primary device.
+
+constexpr int kBoxSerial = 5150;
+
+struct BoxRun {
+    const char* name;
+    const char* kind;     // "box 2" or "box 8"
+    const wchar_t* model; // as the program names it
+    bool autoSelect;      // AUTO SELECT, or the box's port chosen
+};
+
+void PrintTo(const BoxRun& run, std::ostream* out)
+{
+    *out << run.name;
+}
+
+class BoxTest : public DeviceTest, public ::testing::WithParamInterface<BoxRun> {};
+
+}  // namespace
+
+TEST_P(BoxTest, RunsAWholeTestAndSavesItUnderTheBox)
+{
+    const BoxRun& run = GetParam();
+    StartProgram(std::make_unique<SimulatedGauge>(
+        std::vector<std::string>{run.kind, "serial " + std::to_string(kBoxSerial),
+                                 walkthrough::PlantLine(kBuildingC, kBuildingN, kNoisePa, "D")},
+        1));
+    m_technician.NewTest(Cgsb());
+    m_technician.ConnectGauge(run.autoSelect, m_gauge->ProgramPort());
+    const Window screen = LiveScreen();
+    EXPECT_EQ(screen.Child(IDC_TG_STATUS).Text(), L"Idle - Monitoring");
+
+    RunOneTest(screen);
+    if (HasFatalFailure())
+        return;
+    ExpectFanStoppedAfterRunning(kSerialFanOff);
+
+    const std::wstring text = SaveResults(screen, L"box-" + drive::Wide(run.name) + L".bld");
+    ExpectBuildingFit(text, WithResolution(kNoisePa, 0.1), WithResolution(kNoisePa, 0.5));
+    EXPECT_EQ(walkthrough::FileValue(text, L"Micromanometer_Model:"), run.model);
+    EXPECT_EQ(walkthrough::FileValue(text, L"Micromanometer_Serial_Number:"), std::to_wstring(kBoxSerial));
+    EXPECT_EQ(walkthrough::FileValue(text, L"Device_Type:"), L"1");
+    EXPECT_EQ(walkthrough::FileValue(text, L"Aux1_Micromanometer_Model:"), L"") << "a second device was saved";
+}
+
+INSTANTIATE_TEST_SUITE_P(OnItsPort, BoxTest,
+                         ::testing::Values(BoxRun{"Box8ChosenPort", "box 8", L"LZT8", false},
+                                           BoxRun{"Box2AutoSelect", "box 2", L"LZT2", true}),
+                         [](const ::testing::TestParamInfo<BoxRun>& info) { return std::string(info.param.name); });
+
+// --- A network gauge, found by AUTO SELECT through its announcements.
+
+namespace {
+constexpr int kNetworkSerial = 8080;
+using NetworkGaugeTest = DeviceTest;
+}  // namespace
+
+TEST_F(NetworkGaugeTest, AutoSelectFindsItAndAWholeTestRunsOnIt)
+{
+    // Port 0: any free port, which the gauge announces.
+    StartProgram(std::make_unique<SimulatedGauge>(
+        "rq80", 0,
+        std::vector<std::string>{"serial " + std::to_string(kNetworkSerial), "announce every 500",
+                                 walkthrough::PlantLine(kBuildingC, kBuildingN, kNoisePa, "D")}));
+    m_technician.NewTest(Cgsb());
+    m_technician.ConnectGauge(true);
+    const Window screen = LiveScreen();
+    EXPECT_EQ(screen.Child(IDC_TG_STATUS).Text(), L"Idle - Monitoring");
+
+    RunOneTest(screen);
+    if (HasFatalFailure())
+        return;
+    ExpectFanStoppedAfterRunning(kNetworkFanOff);
+
+    const std::wstring text = SaveResults(screen, L"network-gauge.bld");
+    ExpectBuildingFit(text, kNoisePa, kNoisePa);
+    EXPECT_EQ(walkthrough::FileValue(text, L"Micromanometer_Model:"), L"RQ80");
+    EXPECT_EQ(walkthrough::FileValue(text, L"Micromanometer_Serial_Number:"), std::to_wstring(kNetworkSerial));
+    EXPECT_EQ(walkthrough::FileValue(text, L"Device_Type:"), L"2");
+}
+
+// --- Zone pressures.
+
+namespace {
+
+constexpr int kGaugeSerial = 4711;
+constexpr int kAuxSerial = 1235;  // the simulator's first auxiliary gauge
+// A pressure on the building with the fan stopped (wind, stack), so that
+// the zones read apart from one another before the run.
+constexpr double kStandingPa = -30.0;
+
+struct ZoneRig {
+    const char* name;
+    std::vector<std::string> lines;  // the simulator's control lines
+    int pair;                        // the primary device's port pair
+    std::vector<int> auxPorts;       // the program's ends of the auxiliary gauges
+    // Pa a count of the building, fan and zone channels (0: a gauge's
+    // floating-point readings).
+    double buildingResolution, fanResolution, zoneResolution;
+    const wchar_t* auxModel;         // Aux 1 in the device section, or nullptr
+};
+
+// Zones 3 and 4 on the two spare channels of an eight-channel box, or on
+// channels 1 and 2 of an auxiliary gauge behind a two-channel gauge.
+ZoneRig BoxZones()
+{
+    return {"Box8", {"box 8", "serial " + std::to_string(kBoxSerial),
+                     walkthrough::PlantLine(kBuildingC, kBuildingN, kNoisePa, "D")},
+            1, {}, 0.1, 0.5, 0.1, nullptr};
+}
+
+ZoneRig AuxGaugeZones()
+{
+    const std::string auxPort = std::to_string(SimulatedGauge::kSimulatorPorts[1]);
+    return {"AuxGauge",
+            {"serial " + std::to_string(kGaugeSerial), walkthrough::PlantLine(kBuildingC, kBuildingN, kNoisePa, "D"),
+             "aux " + auxPort + " start"},
+            0, {SimulatedGauge::kProgramPorts[1]}, 0.0, 0.0, 0.0, L"RQ40"};
+}
+
+void PrintTo(const ZoneRig& rig, std::ostream* out)
+{
+    *out << rig.name;
+}
+
+class ZoneTest : public DeviceTest, public ::testing::WithParamInterface<ZoneRig> {
+protected:
+    // The zone readouts of channels 3 and 4 against the building readout,
+    // each the mean of several readings; readouts of the channels after
+    // them stay empty.
+    void ExpectZoneReadouts(const Window& screen, double resolution)
+    {
+        const Window building = screen.Child(IDC_TG_BUILDING_PRESSURE);
+        const Window zones[2] = {screen.Child(IDC_TG_ZONE_READOUT_FIRST), screen.Child(IDC_TG_ZONE_READOUT_FIRST + 1)};
+        drive::WaitUntil([&] { return std::fabs(ReadoutValue(building) - kStandingPa) < 1.5; },
+                         L"the building readout near " + std::to_wstring(kStandingPa) + L" Pa", drive::Ms(10000),
+                         [&] { return L"it reads \"" + building.Text() + L"\""; });
+        for (const Window& zone : zones)
+            EXPECT_TRUE(zone.IsVisible() && zone.IsEnabled()) << drive::Utf8(zone.Describe());
+        // Readings of their own: a sample is taken when the readouts have
+        // changed since the last one, as often as the program shows them.
+        constexpr int kReads = 8;
+        double sumBuilding = 0.0;
+        double sum[2] = {};
+        std::wstring last;
+        for (int k = 0; k < kReads; ++k) {
+            std::wstring now;
+            drive::WaitUntil(
+                [&] {
+                    now = building.Text() + L"|" + zones[0].Text() + L"|" + zones[1].Text();
+                    return now != last;
+                },
+                L"new readouts", drive::Ms(10000));
+            last = now;
+            sumBuilding += ReadoutValue(building);
+            for (int z = 0; z < 2; ++z)
+                sum[z] += ReadoutValue(zones[z]);
+        }
+        // A zone readout is one reading, with the simulator's noise; the
+        // building readout a mean over a second, nearly free of it. Both are
+        // shown to a tenth of a pascal.
+        const double sigma = WithResolution(kNoisePa, resolution) / std::sqrt(kReads);
+        for (int z = 0; z < 2; ++z) {
+            const int channel = 3 + z;
+            EXPECT_NEAR(sum[z] / kReads, ZoneShare(channel) * sumBuilding / kReads, 4.0 * sigma + 0.1)
+                << "zone channel " << channel;
+        }
+        for (int id = IDC_TG_ZONE_READOUT_FIRST + 2; id <= IDC_TG_ZONE_READOUT_LAST; ++id)
+            EXPECT_EQ(screen.Child(id).Text(), L"") << "readout " << id << " of an inactive zone";
+    }
+
+    // Each measured point's zone columns: the mean of the zone's readings at
+    // the point, the share of the building's mean there, and their spread.
+    // The baseline markers are left out: an auxiliary gauge is read beside
+    // the primary one, not after it, and the simulated building drops at
+    // once when the inlet is covered, so the first zone reading of the
+    // closing baseline may still see the last station (a real building
+    // takes longer to fall than one reading).
+    void ExpectZoneColumns(const std::wstring& text, const std::vector<SavedPoint>& points, double resolution)
+    {
+        EXPECT_NE(text.find(L"QStdDev  Zn1Pavg Zn1StdDev  Zn2Pavg Zn2StdDev\n"), std::wstring::npos)
+            << "no zone columns in the header";
+        const std::wstring line = walkthrough::FileValue(text, L"D_Data_pt_1:");
+        EXPECT_NE(line.find(L" P5-Inactive P5-Inactive P6-Inactive"), std::wstring::npos) << drive::Utf8(line);
+        const double zoneNoise = WithResolution(kNoisePa, resolution);
+        for (const SavedPoint& point : points) {
+            // Zones 3 and 4: mean and spread each; the inactive ones are words.
+            ASSERT_EQ(point.zones.size(), 4u) << "at " << point.p << " Pa";
+            if (point.ring < 0)
+                continue;
+            for (int z = 0; z < 2; ++z) {
+                const double share = ZoneShare(3 + z);
+                const double sigma =
+                    std::sqrt((zoneNoise * zoneNoise + share * share * kNoisePa * kNoisePa) / kSamples);
+                // The fan's settling while the point is sampled moves the
+                // building between one channel's reading and the next.
+                EXPECT_NEAR(point.zones[2 * z], share * point.p, 4.0 * sigma + 0.005 * std::fabs(point.p))
+                    << "zone channel " << 3 + z << " at " << point.p << " Pa";
+                EXPECT_GT(point.zones[2 * z + 1], 0.0);
+                EXPECT_LT(point.zones[2 * z + 1], 5.0 * zoneNoise) << "spread of zone " << 3 + z;
+            }
+        }
+    }
+
+    // The zone data page: each zone's line through its readings against the
+    // building's tells how the 50 Pa across the building divide between
+    // building to zone and zone to outside; the zones measure against the
+    // outside, so the ratio is the zone's share.
+    void ExpectZoneDataPage()
+    {
+        m_program.Menu({L"Goto", L"Zone Data"});
+        const Window page = m_program.WaitWindow(Match::TitleContains(L"Zone Data"));
+        auto number = [&](int id) { return ReadoutValue(page.Child(id)); };
+        for (int row = 0; row < 6; ++row) {
+            const int zone = 3 + row;
+            const Window graphed = page.Child(IDC_ZONE_GRAPHED_P3 + row);
+            if (zone > 4) {
+                EXPECT_FALSE(graphed.IsEnabled()) << "P" << zone;
+                EXPECT_EQ(page.Child(IDC_ZONE_RATIO_P3 + row).Text(), L"") << "P" << zone;
+                continue;
+            }
+            const double share = ZoneShare(zone);
+            // The set-up dialog's names, "Zone A" for P3 ...
+            EXPECT_EQ(graphed.Text(), L"Zone " + std::wstring(1, static_cast<wchar_t>(L'A' + row)) + L"-P" +
+                                          std::to_wstring(zone));
+            EXPECT_TRUE(graphed.IsEnabled()) << "P" << zone;
+            EXPECT_EQ(page.Child(IDC_ZONE_REF_P3 + row).Text(), L"out") << "P" << zone;
+            // Ten points of ten readings each fix the slope to a few
+            // thousandths.
+            EXPECT_NEAR(number(IDC_ZONE_RATIO_P3 + row), share, 0.01) << "P" << zone;
+            EXPECT_NEAR(number(IDC_ZONE_TO_OUTSIDE_P3 + row), 50.0 * share, 0.5) << "P" << zone;
+            EXPECT_NEAR(number(IDC_ZONE_BUILDING_TO_ZONE_P3 + row), 50.0 * (1.0 - share), 0.5) << "P" << zone;
+        }
+    }
+};
+
+}  // namespace
+
+TEST_P(ZoneTest, ZonePressuresAreShownAndSavedWithEachPoint)
+{
+    const ZoneRig& rig = GetParam();
+    StartProgram(std::make_unique<SimulatedGauge>(rig.lines, rig.pair));
+    m_technician.NewTest(Cgsb({3, 4}));
+    // Zones need the devices chosen by port.
+    m_technician.ConnectGauge(false, SimulatedGauge::kProgramPorts[rig.pair], rig.auxPorts);
+    const Window screen = LiveScreen();
+
+    m_gauge->Require("plant baseline " + std::to_string(kStandingPa));
+    ExpectZoneReadouts(screen, rig.zoneResolution);
+    m_gauge->Require("plant baseline 0");
+    const Window building = screen.Child(IDC_TG_BUILDING_PRESSURE);
+    drive::WaitUntil([&] { return std::fabs(ReadoutValue(building)) < 1.0; }, L"the building readout near 0 Pa",
+                     drive::Ms(10000));
+
+    RunOneTest(screen);
+    if (HasFatalFailure())
+        return;
+    ExpectFanStoppedAfterRunning(kSerialFanOff);
+
+    const std::wstring text = SaveResults(screen, L"zones-" + drive::Wide(rig.name) + L".bld");
+    const std::vector<SavedPoint> points = ExpectBuildingFit(text, WithResolution(kNoisePa, rig.buildingResolution),
+                                                             WithResolution(kNoisePa, rig.fanResolution));
+    ExpectZoneColumns(text, points, rig.zoneResolution);
+    ExpectZoneDataPage();
+    if (rig.auxModel != nullptr) {
+        EXPECT_EQ(walkthrough::FileValue(text, L"Aux1_Micromanometer_Model:"), rig.auxModel);
+        EXPECT_EQ(walkthrough::FileValue(text, L"Aux1_Micromanometer_Serial_Number:"), std::to_wstring(kAuxSerial));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OnTheirChannels, ZoneTest, ::testing::Values(BoxZones(), AuxGaugeZones()),
+                         [](const ::testing::TestParamInfo<ZoneRig>& info) { return std::string(info.param.name); });
+
+// --- Zones that the devices have no channels for.
+
+namespace {
+
+struct ShortRig {
+    const char* name;
+    std::vector<int> zones;
+    bool withAux;  // an auxiliary gauge of two channels behind the primary
+};
+
+void PrintTo(const ShortRig& rig, std::ostream* out)
+{
+    *out << rig.name;
+}
+
+class TooFewChannelsTest : public DeviceTest, public ::testing::WithParamInterface<ShortRig> {};
+
+}  // namespace
+
+TEST_P(TooFewChannelsTest, TheTestCannotStart)
+{
+    const ShortRig& rig = GetParam();
+    std::vector<std::string> lines = {"serial " + std::to_string(kGaugeSerial),
+                                      walkthrough::PlantLine(kBuildingC, kBuildingN, kNoisePa, "D")};
+    std::vector<int> auxPorts;
+    if (rig.withAux) {
+        lines.push_back("aux " + std::to_string(SimulatedGauge::kSimulatorPorts[1]) + " start");
+        auxPorts.push_back(SimulatedGauge::kProgramPorts[1]);
+    }
+    StartProgram(std::make_unique<SimulatedGauge>(lines, 0));
+    m_technician.NewTest(Cgsb(rig.zones));
+    m_technician.ConnectGauge(false, m_gauge->ProgramPort(), auxPorts);
+    m_gauge->FanLog();
+
+    const Window screen = m_technician.OpenTestScreen();
+    const Window status = screen.Child(IDC_TG_STATUS);
+    const Window start = screen.Child(IDC_TG_START);
+    // The gauges are identified and their channels counted at the screen's
+    // first channel check, and again at each later one (every 2.4 s): the
+    // next one finds the same.
+    status.WithTimeout(drive::Ms(20000)).WaitText(L"Insufficient channels for test");
+    EXPECT_FALSE(start.IsEnabled());
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    EXPECT_EQ(status.Text(), L"Insufficient channels for test");
+    EXPECT_FALSE(start.IsEnabled());
+    EXPECT_FALSE(screen.Child(IDC_TG_CRUISE).IsEnabled());
+    EXPECT_EQ(m_gauge->FanLog(), std::vector<int>()) << "the fan was commanded";
+}
+
+INSTANTIATE_TEST_SUITE_P(ForTheZones, TooFewChannelsTest,
+                         ::testing::Values(ShortRig{"ThreeZonesOnOneGauge", {3, 4, 5}, false},
+                                           ShortRig{"ThreeZonesOnTwoGauges", {3, 4, 5}, true}),
+                         [](const ::testing::TestParamInfo<ShortRig>& info) { return std::string(info.param.name); });
