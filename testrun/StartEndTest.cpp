@@ -833,7 +833,7 @@ int CTestGraph1::CheckDevicesBeforeStart()
     m_pView->m_bChannelCheckRunning = 1;
     int nResult = CheckChannelCounts();
     if (!nResult)
-        nResult = ConnectDevices();
+        nResult = AllocateChannels();
     m_pView->m_bChannelCheckRunning = 0;
     UpdateDeviceStatus(1);
     m_bTestRunning = bWasRunning;
@@ -849,7 +849,7 @@ int CTestGraph1::AreZoneChannelsAvailable() const
     const int d = Slot();
     const int nHighest = GetHighestChannel();
     for (int c = kFirstZoneChannel; c < kFirstZoneChannel + kZoneChannels; ++c) {
-        if (pSettings->m_nZoneActive[d][c - kFirstZoneChannel] && c > nHighest)
+        if (pSettings->m_nZoneActive[d][c] && c > nHighest)
             return 0;
     }
     return 1;
