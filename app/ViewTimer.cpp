@@ -76,6 +76,7 @@ void CSimbrel1View::RunChannelCheck()
             screen.SetStatusText(IDS_SCANNING_FOR_DEVICES, CString());
             m_bAnnounceScan = 0;
         }
+        // The allocation identifies the gauges and takes them into use.
         nResult = screen.AllocateChannels();
     }
     screen.UpdateDeviceStatus(1);
@@ -142,6 +143,11 @@ void CSimbrel1View::OnTimer(UINT_PTR nIDEvent)
     case TickGate::Proceed:
         break;
     }
+    // The fan slider's handler leaves the fan alone while the tick's work
+    // runs (its loops dispatch the slider's messages); a tick nested in a
+    // dialog of this one must not clear the mark early.
+    const int bWasInTick = m_bInTick;
+    m_bInTick = 1;
     // 6.
     if (screen.m_bShown) {
         if (m_bRecheckDevices) {
@@ -179,6 +185,7 @@ void CSimbrel1View::OnTimer(UINT_PTR nIDEvent)
     // 11.
     m_bIdleRunning = 0;
     m_bStepRunning = 0;
+    m_bInTick = bWasInTick;
     if (++m_nTickCount > kChannelCheckTicks)
         m_nTickCount = 0;
 }

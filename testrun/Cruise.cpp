@@ -6,15 +6,6 @@
 #include "app/TestSettingsDialog.h"
 #include "testrun/TestGraph1.h"
 
-namespace {
-
-int SpeedSign(double v)
-{
-    return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0);
-}
-
-}  // namespace
-
 void CTestGraph1::CruiseStep()
 {
     CTestSettingsDialog* pSettings =
@@ -37,7 +28,7 @@ void CTestGraph1::CruiseStep()
         }
         StartFanAtPercent(pSettings->m_dFanStartPercent);
     } else {
-        m_nSpeedSignBefore = SpeedSign(m_FanSpeed - m_dPreviousSpeed);
+        m_nSpeedSignBefore = SpeedChangeSign(m_FanSpeed - m_dPreviousSpeed);
     }
 
     // 2. The adjustment negates the pressure for a depressurization slot.
@@ -48,6 +39,6 @@ void CTestGraph1::CruiseStep()
     if (m_bStopPending)
         return;
     // 4. A cruise caps the gain at 20 whatever the device.
-    m_nSpeedSignAfter = SpeedSign(m_FanSpeed - m_dPreviousSpeed);
+    m_nSpeedSignAfter = SpeedChangeSign(m_FanSpeed - m_dPreviousSpeed);
     m_dGain = AdaptGain(m_dGain, m_nSpeedSignBefore, m_nSpeedSignAfter, IsGaugeFamilyPrimary(), 1);
 }

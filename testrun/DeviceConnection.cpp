@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr int kFirstZoneChannel = 3;
+
 // The channel count a link found when it was identified: a gauge's type
 // code is its channel count, a two-channel network gauge has 2, a box
 // reports its count in its channel register.
@@ -45,7 +47,7 @@ int CTestGraph1::ActiveZoneCount() const
         return 0;
     const int d = g_nCurrentDirection == 0 ? 0 : 1;
     int nZones = 0;
-    for (int z = 0; z < kZoneChannels; ++z)
+    for (int z = CTestSettingsDialog::kFirstZone; z <= CTestSettingsDialog::kLastZone; ++z)
         nZones += pSettings->m_nZoneActive[d][z] ? 1 : 0;
     return nZones;
 }
@@ -523,10 +525,16 @@ void CTestGraph1::RefreshChannelLabels()
 {
     if (m_pView == nullptr || m_pView->m_bOffLine || GetCurrentMethod() == L'M')
         return;
-    if (m_pView->AreAllPortsConnected())
+    if (m_pView->AreAllPortsConnected()) {
         DrawChannelLabels();
-    else
+        if (AreZonesShown())
+            DrawZoneChannelLabels();
+        else
+            EraseZoneChannelLabels();
+    } else {
         EraseChannelLabels();
+        EraseZoneChannelLabels();
+    }
 }
 
 HBRUSH CTestGraph1::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
@@ -535,10 +543,15 @@ HBRUSH CTestGraph1::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
         return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
     if (m_pView != nullptr && !m_pView->m_bOffLine && m_pView->AreAllPortsConnected()) {
         DrawChannelLabels();
+        if (AreZonesShown())
+            DrawZoneChannelLabels();
+        else
+            EraseZoneChannelLabels();
         pDC->SetBkMode(TRANSPARENT);
         return static_cast<HBRUSH>(m_hStatusBrush);
     }
     EraseChannelLabels();
+    EraseZoneChannelLabels();
     return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
 }
 
@@ -584,6 +597,67 @@ void CTestGraph1::EraseChannelLabels()
     for (const CRect& rc : m_rcChannelLabel) {
         if (!rc.IsRectEmpty())
             ::FillRect(hdc, &rc, ::GetSysColorBrush(COLOR_BTNFACE));
+    }
+    ::ReleaseDC(m_hWnd, hdc);
+}
+
+void CTestGraph1::DrawZoneChannelLabels()
+{
+    if (!m_bShown || GetSafeHwnd() == nullptr)
+        return;
+    CWnd* pFirst = GetDlgItem(IDC_TG_ZONE_READOUT_FIRST);
+    if (pFirst == nullptr)
+        return;
+    CRect rcFirst;
+    pFirst->GetWindowRect(&rcFirst);
+    ScreenToClient(&rcFirst);
+    // Redrawn with every repaint of the status line: what the last drawing
+    // covered goes first, so that a caption that changed leaves nothing.
+    EraseZoneChannelLabels();
+    const HDC hdc = ::GetDC(m_hWnd);
+    const HFONT hFont = ::CreateFontW(-(rcFirst.Height() * 6 / 10), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0,
+                                      0, 0, FF_SWISS, L"Arial");
+    const HGDIOBJ hOld = ::SelectObject(hdc, hFont);
+    ::SetBkMode(hdc, TRANSPARENT);
+    const int nHighest = GetHighestChannel();
+    for (int nChannel = kFirstZoneChannel; nChannel < kFirstZoneChannel + kZoneChannels; ++nChannel) {
+        const int z = nChannel - kFirstZoneChannel;
+        // A zone without a channel in use has no caption (the one it may
+        // still hold is of an earlier set of gauges).
+        if (!IsZoneActive(nChannel) || nChannel > nHighest || m_strZoneCaption[z].IsEmpty())
+            continue;
+        CWnd* pReadout = GetDlgItem(GetZoneReadoutId(nChannel));
+        if (pReadout == nullptr)
+            continue;
+        CRect rc;
+        pReadout->GetWindowRect(&rc);
+        ScreenToClient(&rc);
+        // The readouts stand in a row: each caption goes under its own, every
+        // second one a line lower, since a caption is wider than a readout.
+        RECT rcExtent{0, 0, 0, 0};
+        ::DrawTextW(hdc, m_strZoneCaption[z].GetString(), -1, &rcExtent, DT_SINGLELINE | DT_CALCRECT);
+        const int nWidth = rcExtent.right - rcExtent.left;
+        const int nHeight = rcExtent.bottom - rcExtent.top;
+        const int nLeft = rc.CenterPoint().x - nWidth / 2;
+        const int nTop = rc.bottom + 1 + (z % 2) * nHeight;
+        RECT rcText{nLeft, nTop, nLeft + nWidth, nTop + nHeight};
+        ::DrawTextW(hdc, m_strZoneCaption[z].GetString(), -1, &rcText, DT_CENTER | DT_SINGLELINE | DT_NOCLIP);
+        m_rcZoneChannelLabel[z] = CRect(rcText.left, rcText.top, rcText.right, rcText.bottom);
+    }
+    ::SelectObject(hdc, hOld);
+    ::DeleteObject(hFont);
+    ::ReleaseDC(m_hWnd, hdc);
+}
+
+void CTestGraph1::EraseZoneChannelLabels()
+{
+    if (!m_bShown || GetSafeHwnd() == nullptr)
+        return;
+    const HDC hdc = ::GetDC(m_hWnd);
+    for (CRect& rc : m_rcZoneChannelLabel) {
+        if (!rc.IsRectEmpty())
+            ::FillRect(hdc, &rc, ::GetSysColorBrush(COLOR_BTNFACE));
+        rc.SetRectEmpty();
     }
     ::ReleaseDC(m_hWnd, hdc);
 }

@@ -36,6 +36,20 @@ bool IsOnControl(const CWnd* pDialog, int nID, POINT pt)
     return hControl != nullptr && ::GetWindowRect(hControl, &rc) && ::PtInRect(&rc, pt);
 }
 
+// Sets a flag for the life of the scope, whichever way the scope is left,
+// and puts back what it was.
+class CFlagScope {
+public:
+    explicit CFlagScope(int& nFlag) : m_nFlag(nFlag), m_nWas(nFlag) { m_nFlag = 1; }
+    ~CFlagScope() { m_nFlag = m_nWas; }
+    CFlagScope(const CFlagScope&) = delete;
+    CFlagScope& operator=(const CFlagScope&) = delete;
+
+private:
+    int& m_nFlag;
+    int m_nWas;
+};
+
 }  // namespace
 
 unsigned short CTestGraph1::ToFanCommand(double dSpeed, double dMaximum)
@@ -51,6 +65,13 @@ double CTestGraph1::GetFanStepSize(double dError)
 {
     const double dMagnitude = std::fabs(dError);
     return dMagnitude >= 10.0 ? 5.0 : 0.5 * dMagnitude;
+}
+
+int CTestGraph1::SpeedChangeSign(double dChange)
+{
+    // A speed that did not move counts as rising: a held speed followed by
+    // a rise keeps the gain growing, followed by a fall resets it.
+    return dChange >= 0.0 ? 1 : -1;
 }
 
 double CTestGraph1::AdaptGain(double dGain, int nSignBefore, int nSignAfter, int bGaugeFamily, int bCruise)
@@ -206,6 +227,9 @@ int CTestGraph1::AdjustFanStep(double dFanPressure, double dBuilding, double dBa
     SetStatusText(-1, strStatus);
     if (IsSemiAutomaticMethod())
         return 0;
+    // The passes pump messages: the slider's handler must not move the fan
+    // under them.
+    CFlagScope adjusting(m_bAdjustingFan);
     const double dSign = bDepress == 1 ? -1.0 : 1.0;
     if (dTarget < -9999.900390625) {
         SetFanSpeed(0.0);

@@ -136,6 +136,9 @@ void CTestGraph1::IdleMonitorTick()
     SetStatusText(IDS_IDLE_MONITORING, CString());
     if (AreZonesShown() && (chMethod == L'A' || chMethod == L'S'))
         UpdateZoneReadouts();
+    // The slider spans the fan range of the gauge now in use.
+    if (chMethod != L'S')
+        UpdateSpeedSliderRange(m_FanSpeed);
 
     if (m_bUserStop || m_bResetAfterFailure) {
         ClearIdleMeans();
@@ -371,6 +374,9 @@ void CTestGraph1::UpdateDeviceStatus(int bForce)
         return;
     if (nFailing >= 0 && g_bVerboseWifiErrors)
         m_strKeptDeviceError = Link(nFailing)->m_strLastError;
+    // No tick may use the links while they are closed, nor during the
+    // message below, whose loop dispatches the timer.
+    view.m_bDisconnecting = 1;
     view.DisconnectAllDevices();
     view.ResetNetDeviceRecord(view.m_NetDevice);
     if (m_bRezeroAfterFailure) {
@@ -389,6 +395,7 @@ void CTestGraph1::UpdateDeviceStatus(int bForce)
             pLink->m_bNetwork = 0;
         m_strKeptDeviceError.Empty();
     }
+    view.m_bDisconnecting = 0;
     m_CruiseMode = 0;
     m_bTestRunning = 0;
     UpdateRunControls();
@@ -533,7 +540,8 @@ int CTestGraph1::IsZoneActive(int nChannel) const
         m_pSettings != nullptr ? m_pSettings : (m_pView != nullptr ? m_pView->m_pSettings : nullptr);
     if (pSettings == nullptr || !IsZoneChannel(nChannel))
         return 0;
-    return pSettings->m_nZoneActive[Slot()][nChannel - kFirstZoneChannel] ? 1 : 0;
+    // The settings record keeps its zones at their channel numbers.
+    return pSettings->m_nZoneActive[Slot()][nChannel] ? 1 : 0;
 }
 
 int CTestGraph1::GetZoneReadoutId(int nChannel)
@@ -612,7 +620,7 @@ void CTestGraph1::UpdateZoneLabels()
                 else
                     strChannel.Format(L"P%d", c + 1);
                 if (bActive && pSettings != nullptr) {
-                    m_strZoneLabel[z] = pSettings->m_strZoneName[Slot()][nChannel - kFirstZoneChannel];
+                    m_strZoneLabel[z] = pSettings->m_strZoneName[Slot()][nChannel];
                     m_strZoneCaption[z].Format(L"%s Ch %s", pLink->m_strModelSerial.GetString(),
                                                strChannel.GetString());
                     static const COLORREF kColours[4] = {0, 0xc00000, 0x8000, 128};

@@ -259,7 +259,9 @@ void CTestGraph1::UpdateFanLabels()
     SendDlgItemMessage(IDC_TG_RING_LIST, CB_SETCURSEL, static_cast<WPARAM>(m_nRingIndex));
     SetItemText(m_strFanType, IDC_TG_FAN_TYPE);
     ShowControl(IDC_TG_FAN_TYPE, SW_SHOW);
-    ShowControl(IDC_TG_RING_LIST, SW_SHOW);
+    // A manual test has no ring list: its rings come with each data point.
+    const wchar_t chMethod = GetCurrentMethod();
+    ShowControl(IDC_TG_RING_LIST, chMethod == L'A' || chMethod == L'S' ? SW_SHOW : SW_HIDE);
 }
 
 std::vector<CString> CTestGraph1::GetRingListItems(wchar_t chFanCode)

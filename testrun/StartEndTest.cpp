@@ -853,7 +853,7 @@ int CTestGraph1::AreZoneChannelsAvailable() const
     const int d = Slot();
     const int nHighest = GetHighestChannel();
     for (int c = kFirstZoneChannel; c < kFirstZoneChannel + kZoneChannels; ++c) {
-        if (pSettings->m_nZoneActive[d][c - kFirstZoneChannel] && c > nHighest)
+        if (pSettings->m_nZoneActive[d][c] && c > nHighest)
             return 0;
     }
     return 1;

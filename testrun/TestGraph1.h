@@ -451,6 +451,10 @@ public:
     void RefreshChannelLabels();
     void DrawChannelLabels();
     void EraseChannelLabels();
+    // The channel caption of each active zone that has a channel, under its
+    // readout; the erase fills what the last drawing covered.
+    void DrawZoneChannelLabels();
+    void EraseZoneChannelLabels();
     // The status line green, with the channel captions, while every link in
     // use is connected; the base colours otherwise.
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
@@ -470,6 +474,7 @@ public:
     int m_bDeviceWarningShown = 0;   // the status update's device-not-connected warning
     CString m_strDeviceError;
     CRect m_rcChannelLabel[2];
+    CRect m_rcZoneChannelLabel[kZoneChannels];
 
     // Test-data section of the test file: its lines and their readers.
     // The one-second baseline line of test t (pre- or post-test), "" when
@@ -615,6 +620,9 @@ public:
     // moving the same way (capped at 80 on a gauge, 20 on a box or in a
     // cruise), back to 1.0 when it turned.
     static double AdaptGain(double dGain, int nSignBefore, int nSignAfter, int bGaugeFamily, int bCruise);
+    // The sign the gain adaptation gives a speed change: +1 for a change of
+    // 0 or more, -1 below; the same in a test and in a cruise.
+    static int SpeedChangeSign(double dChange);
     // The speed scaled towards the next target: (target / previous)^e with
     // e the fitted n (0.65 when not above 0) held to 0.5..1.0.
     static double PredictFanSpeed(double dSpeed, double dTarget, double dPreviousTarget, double dExponent);

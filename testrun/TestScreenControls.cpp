@@ -282,6 +282,8 @@ BOOL CTestGraph1::OnInitDialog()
         StartRezeroWatch();
     else
         m_bRezeroRequested = 1;
+    for (CRect& rc : m_rcZoneChannelLabel)
+        rc.SetRectEmpty();
     UpdateZoneReadouts();
     g_bLiveReadings = 1;
     m_InsufficientChannels = 0;

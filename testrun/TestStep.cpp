@@ -45,11 +45,6 @@ int Slot()
     return g_nCurrentDirection == 0 ? 0 : 1;
 }
 
-int Sign(double v)
-{
-    return v > 0.0 ? 1 : -1;
-}
-
 }  // namespace
 
 // Plain decisions.
@@ -402,11 +397,11 @@ void CTestGraph1::TestStep()
             }
         } else {
             // (a), (b) speed prediction towards the next target.
-            m_nSpeedSignBefore = Sign(m_FanSpeed - m_dPreviousSpeed);
+            m_nSpeedSignBefore = SpeedChangeSign(m_FanSpeed - m_dPreviousSpeed);
             m_dPreviousSpeed = m_FanSpeed;
             if (m_bSpeedPredictionArmed && m_nPointIndex >= 1) {
                 ApplySpeedPrediction(m_Targets[d][i], m_Targets[d][i - 1], m_FitN[d]);
-                m_nSpeedSignBefore = Sign(m_FanSpeed - m_dPreviousSpeed);
+                m_nSpeedSignBefore = SpeedChangeSign(m_FanSpeed - m_dPreviousSpeed);
                 m_dPreviousSpeed = m_FanSpeed;
                 SetFanSpeed(m_FanSpeed);
             }
@@ -417,7 +412,7 @@ void CTestGraph1::TestStep()
             if (nAdjust == 2 || m_bStopPending)
                 return;
             // (d)
-            m_nSpeedSignAfter = Sign(m_FanSpeed - m_dPreviousSpeed);
+            m_nSpeedSignAfter = SpeedChangeSign(m_FanSpeed - m_dPreviousSpeed);
             m_dGain = AdaptGain(m_dGain, m_nSpeedSignBefore, m_nSpeedSignAfter, IsGaugeFamilyPrimary(), 0);
             // (e)
             double dMinimum = 0.0;

@@ -209,16 +209,16 @@ void SetAutomaticTestOnFanThree(CSimbrel1View& view)
 
 void ConnectPrimaryGauge(CSimbrel1View& view, CTestGraph1& store)
 {
-    CQarCommunications& link = *view.m_pLink[0];
-    link.InitChannelTable();
-    link.m_nFirstPort = static_cast<short>(kLinkPort);
-    link.m_nLastPort = static_cast<short>(kLinkPort);
-    link.ConnectDevice();
+    // The ports as the Device Connection dialog leaves them for one gauge;
+    // the test screen identifies it and takes it into use itself.
+    view.m_bAutoSelect = 0;
+    view.m_nComPort[0] = kLinkPort;
+    for (int i = 1; i < 4; ++i)
+        view.m_nComPort[i] = 0;
+    ASSERT_EQ(1, store.AllocateChannels());
+    const CQarCommunications& link = *view.m_pLink[0];
     ASSERT_EQ(1, link.m_bIdentified);
     ASSERT_EQ(1, link.m_bGauge);
-    view.m_nComPort[0] = kLinkPort;
-    store.m_DeviceUsed[0] = 1;
-    store.m_DeviceChannels[0] = 2;
-    store.m_DevicesInUse = 1;
-    store.m_ChannelsInUse = 2;
+    ASSERT_EQ(1, store.m_DevicesInUse);
+    ASSERT_EQ(2, store.m_ChannelsInUse);
 }

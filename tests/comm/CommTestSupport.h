@@ -26,8 +26,9 @@ testing::AssertionResult SerialPortsReady();
 
 class CSimbrel1View;
 class CTestGraph1;
-// Connects the view's primary link on kLinkPort to the gauge simulated on
-// its far end and gives the test screen that one gauge of two channels.
+// Chooses kLinkPort for the view's primary link alone, as the Device
+// Connection dialog does, and has the test screen take the gauge simulated
+// on its far end into use through its channel allocation (two channels).
 void ConnectPrimaryGauge(CSimbrel1View& view, CTestGraph1& store);
 // Closes the port of the view's link nLink when it is open.
 void DisconnectLink(CSimbrel1View& view, int nLink = 0);

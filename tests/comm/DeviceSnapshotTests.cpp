@@ -43,8 +43,9 @@ protected:
     {
         CTestSettingsDialog& settings = *m_view->m_pSettings;
         settings.m_bZonalActive = nZones > 0 ? 1 : 0;
+        // The record keeps each zone at its channel number, P3 at 3.
         for (int z = 0; z < CTestGraph1::kZoneChannels; ++z)
-            settings.m_nZoneActive[0][z] = z < nZones ? 1 : 0;
+            settings.m_nZoneActive[0][CTestSettingsDialog::kFirstZone + z] = z < nZones ? 1 : 0;
     }
     CQarCommunications& Link(int i) const { return *m_view->m_pLink[i]; }
 

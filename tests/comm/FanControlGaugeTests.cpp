@@ -4,6 +4,8 @@
 // the warnings (fan stopped before each question) and the keys.
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -360,6 +362,106 @@ TEST_F(FanControlGauge, OverLimitAsksThroughThePauseDialog)
         m_gauge.Stop();
         View().m_pLink[0]->ClosePort();
     }
+}
+
+// The gain after the adjustment of one step, in a test and in a cruise: the
+// operator holds the slider, so the adjustment leaves the speed as it was;
+// a change of 0 counts as rising, so the gain grows after a rise and starts
+// again at 1 after a fall.
+TEST_F(FanControlGauge, AnUnchangedSpeedCountsAsRisingForTheGainInATestAndACruise)
+{
+    ConnectPlant("P");
+    CTestGraph1& s = *m_pStore;
+    s.m_CurrentRing[0] = 1;
+    s.UpdateRingCalibration(0);
+    s.m_Targets[0][0] = 50.0;
+    s.m_dCruisePressure = 30.0;
+    struct Case {
+        const char* name;
+        int nCruise;
+        double dChangeBefore;   // the speed change that led to this step
+        double dGain;           // afterwards, from 2.0
+    } cases[] = {
+        {"test step after a rise", 0, 100.0, 2.4},
+        {"test step after a fall", 0, -100.0, 1.0},
+        {"cruise step after a rise", 1, 100.0, 2.4},
+        {"cruise step after a fall", 1, -100.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.m_CruiseMode = c.nCruise;
+        s.m_nPointIndex = 0;
+        s.m_bSettled = 0;
+        s.m_bStopPending = 0;
+        s.m_nOperatorRingRequest = -1;
+        s.m_bSpeedPredictionArmed = 0;
+        s.EmptyReadingWindow();
+        s.RestartFluctuationWatch();
+        s.StartRezeroWatch();
+        s.m_FanSpeed = 2000.0;
+        s.m_dPreviousSpeed = 2000.0 - c.dChangeBefore;
+        s.m_dGain = 2.0;
+        s.m_bSliderDragging = 1;
+        s.TestStep();
+        s.m_bSliderDragging = 0;
+        EXPECT_EQ(0, s.m_bStopPending);
+        EXPECT_DOUBLE_EQ(2000.0, s.m_FanSpeed);
+        EXPECT_DOUBLE_EQ(c.dGain, s.m_dGain);
+    }
+    s.m_CruiseMode = 0;
+    s.SetFanSpeed(0.0);
+}
+
+// The fan slider's own messages wait while the program adjusts the fan or a
+// tick of the view's timer runs (both dispatch the waiting messages); between
+// ticks the slider sets the speed.
+TEST_F(FanControlGauge, TheSliderLeavesTheFanAloneWhileTheProgramAdjustsItOrATickRuns)
+{
+    ConnectPlant("P");
+    CTestGraph1& s = *m_pStore;
+    ASSERT_NE(0, s.ShowTestGraph());
+    const HWND hWnd = s.GetSafeHwnd();
+    const HWND hSlider = ::GetDlgItem(hWnd, IDC_TG_FAN_SLIDER);
+    s.UpdateSpeedSliderRange(0.0);
+    ASSERT_EQ(16127, ::SendMessageW(hSlider, TBM_GETRANGEMAX, 0, 0));
+    s.m_CurrentRing[0] = 1;
+    s.UpdateRingCalibration(0);
+    s.m_Targets[0][0] = 50.0;
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        double dManualSpeed;   // what the slider's message set
+    } cases[] = {
+        {"the fan adjustment", [&s] { s.AdjustFanStep(100.0, 0.0, 0.0, 50.0, 1.0, 0); }, 0.0},
+        {"a test step of the view's timer",
+         [&] {
+             s.m_bTestRunning = 1;
+             View().m_nTickCount = 0;
+             View().m_bAfterIdleReading = 0;
+             View().OnTimer(1);
+             s.m_bTestRunning = 0;
+         },
+         0.0},
+        {"between ticks", [&s] { s.PumpMessages(); }, 5000.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.m_dManualSpeed = 0.0;
+        s.m_bStopPending = 0;
+        s.m_bSettled = 0;
+        s.m_nPointIndex = 0;
+        s.EmptyReadingWindow();
+        s.RestartFluctuationWatch();
+        s.StartRezeroWatch();
+        ::SendMessageW(hSlider, TBM_SETPOS, TRUE, 5000);
+        ::PostMessageW(hWnd, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 5000), reinterpret_cast<LPARAM>(hSlider));
+        c.run();
+        MSG msg;
+        EXPECT_FALSE(::PeekMessageW(&msg, hWnd, WM_HSCROLL, WM_HSCROLL, PM_NOREMOVE)) << "not dispatched";
+        EXPECT_DOUBLE_EQ(c.dManualSpeed, s.m_dManualSpeed);
+    }
+    s.SetFanSpeed(0.0);
+    s.DestroyWindow();
 }
 
 TEST_F(FanControlGauge, EscapeAndSampleKeys)

@@ -288,6 +288,55 @@ TEST_F(IdleMonitoringGauge, DeviceStatusLineNamesTheFailingLinkAndDisconnects)
     s.m_bRezeroAfterFailure = 0;
 }
 
+// While the status line closes the links after a failure, the view's timer
+// does nothing, also while the lost-communication message of a running test
+// is open (its loop dispatches the timer); afterwards it ticks again.
+TEST_F(IdleMonitoringGauge, NoTickRunsWhileTheStatusLineClosesTheLinks)
+{
+    class CTickingAnswerer : public CTestAnswerer {
+    public:
+        explicit CTickingAnswerer(CSimbrel1View& view) : m_view(view) {}
+        bool AnswerDialog(CDialog*, UINT, INT_PTR* pResult) override
+        {
+            ++nShown;
+            bClosingAtMessage = m_view.m_bDisconnecting;
+            m_view.OnTimer(1);
+            nTicksAfter = m_view.m_nTickCount;
+            *pResult = IDOK;
+            return true;
+        }
+        int nShown = 0;
+        int bClosingAtMessage = -1;
+        int nTicksAfter = -1;
+
+    private:
+        CSimbrel1View& m_view;
+    };
+    CTestGraph1& s = *m_pStore;
+    ASSERT_NE(0, s.ShowTestGraph());
+    Connect(0, m_gauge, kLinkPort, kGaugePort, 2, {"pressure 1 10"});
+    m_gauge.Set({"fault silent any 0 0"});
+    double dBuilding = 0.0, dFan = 0.0;
+    int nFailed = -1;
+    ASSERT_EQ(0, s.ReadAllChannels(dBuilding, dFan, nFailed));
+    CTickingAnswerer answerer(View());
+    CScopedAnswerer scope(answerer);
+    s.m_bTestRunning = 1;
+    View().m_nTickCount = 17;
+    s.UpdateDeviceStatus(1);
+    EXPECT_STREQ(L"Primary Device IS NOT CONNECTED", s.m_strStatus.GetString());
+    ASSERT_EQ(1, answerer.nShown);
+    EXPECT_EQ(1, answerer.bClosingAtMessage);
+    EXPECT_EQ(17, answerer.nTicksAfter);
+    EXPECT_EQ(0, View().m_bDisconnecting);
+    EXPECT_EQ(0, s.m_bTestRunning);
+    EXPECT_EQ(0, View().m_pLink[0]->m_bConnected);
+    View().OnTimer(1);
+    EXPECT_EQ(18, View().m_nTickCount);
+    s.m_bResetAfterFailure = 0;
+    s.m_bRezeroAfterFailure = 0;
+}
+
 TEST_F(IdleMonitoringGauge, AChannelBeyondItsRangeFailsTheReadingAndIsNamed)
 {
     CTestGraph1& s = *m_pStore;

@@ -19,6 +19,7 @@
 #include "comm/QarCommunications.h"
 #include "comm/WifiDeviceInfo.h"
 #include "testrun/TestGraph1.h"
+#include "tests/TestSupport.h"
 #include "tests/app/MessageTestSupport.h"
 #include "tests/comm/CommTestSupport.h"
 #include "tools/NetworkGaugeModel.h"
@@ -69,8 +70,9 @@ protected:
     {
         CTestSettingsDialog& settings = *m_view->m_pSettings;
         settings.m_bZonalActive = nZones > 0 ? 1 : 0;
+        // The record keeps each zone at its channel number, P3 at 3.
         for (int z = 0; z < CTestGraph1::kZoneChannels; ++z)
-            settings.m_nZoneActive[0][z] = z < nZones ? 1 : 0;
+            settings.m_nZoneActive[0][CTestSettingsDialog::kFirstZone + z] = z < nZones ? 1 : 0;
     }
     // Link i on its COM port, a simulated device with this setup on the far end.
     void Attach(int i, const std::vector<std::string>& setup)
@@ -144,6 +146,119 @@ TEST_F(TestScreenConnection, ChannelCountCheckClosesTheLinksWhenAGaugeReportsFew
     EXPECT_EQ(0, m_pScreen->CheckChannelCounts());
     EXPECT_EQ(0, Link(0).m_bConnected);
     EXPECT_EQ(0, Link(1).m_bConnected);
+}
+
+// The two checks that take the gauges into use, the view's timer on its
+// 240th tick and the device check of the Start button, go through the
+// channel allocation: the gauge of the chosen port is in use afterwards with
+// its channels, the status line and the run buttons say so; too few channels
+// for the active zones (P7 and P8 on a gauge of two) show "Insufficient
+// channels for test" and leave nothing in use. The timer's tick takes no
+// reading.
+TEST_F(TestScreenConnection, TheTimersChannelCheckAndTheStartCheckTakeTheGaugesIntoUse)
+{
+    CTestSettingsDialog& settings = *m_view->m_pSettings;
+    settings.m_chMethodLetter[0] = L'A';
+    settings.m_nMethodIndex = 1;
+    struct Case {
+        const char* pszName;
+        bool bTimer;     // else the Start button's check
+        bool bZones;     // P7 and P8 active
+        int bResult, nDevices, nChannels, bInsufficient;
+        const wchar_t* pszStatus;
+        bool bRunButtons;   // Start and Cruise enabled (the Start button's own check goes on to start)
+    } cases[] = {
+        {"timer, one gauge", true, false, 1, 1, 2, 0, L"Idle - Monitoring", true},
+        {"timer, two zones too many", true, true, 0, 0, 0, 1, L"Insufficient channels for test", false},
+        {"Start, one gauge", false, false, 1, 1, 2, 0, L"Idle - Monitoring", false},
+        {"Start, two zones too many", false, true, 0, 0, 0, 1, L"Insufficient channels for test", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        ASSERT_NO_FATAL_FAILURE(Attach(0, {"channels 2"}));
+        settings.m_bZonalActive = c.bZones ? 1 : 0;
+        for (int z = CTestSettingsDialog::kFirstZone; z <= CTestSettingsDialog::kLastZone; ++z)
+            settings.m_nZoneActive[0][z] = c.bZones && z >= 7 ? 1 : 0;
+        ASSERT_NE(0, m_pScreen->ShowTestGraph());
+        ASSERT_EQ(0, m_pScreen->m_DevicesInUse);
+        // A start refused for its gauges is a run that ends at once.
+        CTestAnswerer answerer;
+        CScopedAnswerer scope(answerer);
+        if (!c.bTimer && !c.bResult)
+            answerer.ReplyToProgramMessage(0, IDOK, L"Communication lost.");
+        int nResult = -1;
+        if (c.bTimer) {
+            // The screen has just opened: the next tick checks the channels.
+            ASSERT_EQ(240, m_view->m_nTickCount);
+            m_view->OnTimer(1);
+            nResult = m_pScreen->m_DevicesInUse > 0 ? 1 : 0;
+            EXPECT_EQ(0, m_devices[0].Stats()["readings"]);
+        } else {
+            nResult = m_pScreen->CheckDevicesBeforeStart();
+        }
+        EXPECT_EQ(c.bResult, nResult);
+        EXPECT_EQ(c.nDevices, m_pScreen->m_DevicesInUse);
+        EXPECT_EQ(c.nChannels, m_pScreen->m_ChannelsInUse);
+        EXPECT_EQ(c.bInsufficient, m_pScreen->m_InsufficientChannels);
+        EXPECT_EQ(c.bResult, Link(0).m_bConnected);
+        EXPECT_STREQ(c.pszStatus, m_pScreen->m_strStatus.GetString());
+        const HWND hWnd = m_pScreen->GetSafeHwnd();
+        EXPECT_EQ(c.bRunButtons, ::IsWindowEnabled(::GetDlgItem(hWnd, IDC_TG_START)) != FALSE);
+        EXPECT_EQ(c.bRunButtons, ::IsWindowEnabled(::GetDlgItem(hWnd, IDC_TG_CRUISE)) != FALSE);
+        EXPECT_EQ(0, m_view->m_bChannelCheckRunning);
+        EXPECT_EQ(0, m_pScreen->m_bTestRunning);
+        EXPECT_TRUE(answerer.AllRepliesUsed());
+        m_pScreen->DestroyWindow();
+        m_view->DisconnectAllDevices();
+        m_devices[0].Stop();
+        DrainQueue();
+    }
+    settings.m_bZonalActive = 0;
+    for (int z = CTestSettingsDialog::kFirstZone; z <= CTestSettingsDialog::kLastZone; ++z)
+        settings.m_nZoneActive[0][z] = 0;
+}
+
+// The settings record keeps each zone at its channel number; the screen
+// reads it so. P3 alone on, named as the zone page named it: the second
+// gauge's first channel is read as P3, its readout shows it under its name,
+// and no other zone counts as on.
+TEST_F(TestScreenConnection, TheScreenTakesTheZonesAtTheirChannelNumbers)
+{
+    CTestSettingsDialog& settings = *m_view->m_pSettings;
+    settings.m_chMethodLetter[0] = L'A';
+    settings.m_bZonalActive = 1;
+    settings.m_nZoneActive[0][3] = 1;
+    settings.m_strZoneName[0][3] = L"Kitchen";
+    ASSERT_NO_FATAL_FAILURE(Attach(0, {"channels 2", "pressure 1 10", "pressure 2 -50"}));
+    ASSERT_NO_FATAL_FAILURE(Attach(1, {"channels 2", "pressure 1 4.5", "pressure 2 -7"}));
+    ASSERT_NE(0, m_pScreen->ShowTestGraph());
+    ASSERT_EQ(1, m_pScreen->AllocateChannels());
+    EXPECT_EQ(2, m_pScreen->m_DevicesInUse);
+    EXPECT_EQ(3, m_pScreen->m_ChannelsInUse);
+    EXPECT_EQ(1, m_pScreen->m_DeviceChannels[1]);
+    for (int nChannel = 3; nChannel <= 8; ++nChannel)
+        EXPECT_EQ(nChannel == 3 ? 1 : 0, m_pScreen->IsZoneActive(nChannel)) << nChannel;
+    EXPECT_EQ(1, m_pScreen->AreZoneChannelsAvailable());
+
+    m_pScreen->UpdateZoneLabels();
+    EXPECT_STREQ(L"Kitchen", m_pScreen->m_strZoneLabel[0].GetString());
+    const CString strCaption = Link(1).m_strModelSerial + L" Ch A";
+    EXPECT_STREQ(strCaption.GetString(), m_pScreen->m_strZoneCaption[0].GetString());
+    double dBuilding = 0.0, dFan = 0.0;
+    int nFailed = -1;
+    ASSERT_EQ(1, m_pScreen->ReadAllChannels(dBuilding, dFan, nFailed));
+    EXPECT_DOUBLE_EQ(4.5, m_pScreen->m_ZoneReading[0][0]);
+    m_pScreen->UpdateZoneReadouts();
+    EXPECT_STREQ(L"4.5", m_pScreen->m_strZoneReadout[0].GetString());
+    EXPECT_EQ(std::wstring(L"4.5"), ItemText(m_pScreen->GetSafeHwnd(), IDC_TG_ZONE_READOUT_FIRST));
+
+    // P4 switched on as well: its channel is not among the three in use.
+    settings.m_nZoneActive[0][4] = 1;
+    EXPECT_EQ(0, m_pScreen->AreZoneChannelsAvailable());
+    settings.m_bZonalActive = 0;
+    settings.m_nZoneActive[0][3] = 0;
+    settings.m_nZoneActive[0][4] = 0;
+    settings.m_strZoneName[0][3].Empty();
 }
 
 TEST_F(TestScreenConnection, AutoZeroReachesEveryLinkInUse)

@@ -53,6 +53,16 @@ TEST(FanControl, GainTable)
             << c.name;
 }
 
+TEST(FanControl, SpeedChangeSignCountsNoChangeAsRising)
+{
+    struct Case {
+        double dChange;
+        int nSign;
+    } cases[] = {{250.0, 1}, {0.001, 1}, {0.0, 1}, {-0.0, 1}, {-0.001, -1}, {-16127.0, -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.nSign, CTestGraph1::SpeedChangeSign(c.dChange)) << c.dChange;
+}
+
 TEST(FanControl, OneClampedConversionForEveryCommand)
 {
     const double dNaN = std::numeric_limits<double>::quiet_NaN();
@@ -248,6 +258,38 @@ TEST_F(ShownScreenFanKeys, HeldKeyStepsGrowByTwoAndPageKeysMoveTwenty)
     Press(VK_NEXT, WM_KEYUP);
 }
 
+
+// The screen opens with the slider's own range; the idle reading gives it
+// the fan range of the device in use (outside the semi-automatic method,
+// where the technician sets the fan by hand), so the slider and the keys
+// reach the whole range.
+TEST_F(ShownScreenFanKeys, TheIdleReadingGivesTheSliderTheRangeOfTheDevice)
+{
+    struct Case {
+        const char* name;
+        wchar_t chMethod;
+        int bGauge;
+        LRESULT nMaximum;
+    } cases[] = {
+        {"semi-automatic", L'S', 1, 100},
+        {"box", L'A', 0, 4095},
+        {"gauge", L'A', 1, 16127},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_view->m_pSettings->m_chMethodLetter[0] = c.chMethod;
+        m_pLink->m_bGauge = c.bGauge;
+        ::SendMessageW(Slider(), TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
+        m_pScreen->IdleMonitorTick();
+        EXPECT_EQ(c.nMaximum, ::SendMessageW(Slider(), TBM_GETRANGEMAX, 0, 0));
+    }
+    // The gauge's range stands: keys far above the slider's own 100.
+    m_pScreen->SetFanSpeed(8000.0);
+    Press(VK_PRIOR);
+    EXPECT_EQ(8020, Position());
+    EXPECT_EQ(8020, m_pScreen->m_nLastFanCommand);
+    Press(VK_PRIOR, WM_KEYUP);
+}
 
 TEST_F(ShownScreenFanKeys, FanControlsEnabledAndTheSliderRangeOfTheDevice)
 {

@@ -209,9 +209,10 @@ TEST_F(IdleReadings, ZoneReadoutsAreLiveLessBaselineForActiveZonesOnly)
     CTestSettingsDialog& settings = *View().m_pSettings;
     settings.m_bZonalActive = 1;
     View().m_bAutoSelect = 0;
-    settings.m_nZoneActive[0][0] = 1;   // P3
-    settings.m_nZoneActive[0][1] = 0;   // P4
-    settings.m_nZoneActive[0][2] = 1;   // P5
+    // The record keeps each zone at its channel number.
+    settings.m_nZoneActive[0][3] = 1;   // P3
+    settings.m_nZoneActive[0][4] = 0;   // P4
+    settings.m_nZoneActive[0][5] = 1;   // P5
     s.m_ChannelsInUse = 5;              // building, fan, P3 to P5
     s.m_ZoneReading[0][0] = 12.25;
     s.m_ZoneReading[1][0] = 0.5;
@@ -241,6 +242,8 @@ TEST_F(IdleReadings, ZoneReadoutsAreLiveLessBaselineForActiveZonesOnly)
     EXPECT_EQ(1, s.AreZoneBaselinesSet());
     settings.m_bZonalActive = 0;
     s.m_ChannelsInUse = 0;
+    for (int z = 3; z <= 5; ++z)
+        settings.m_nZoneActive[0][z] = 0;
 }
 
 TEST(IdleBattery, GaugeBatteryLimits)

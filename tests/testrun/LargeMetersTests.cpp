@@ -195,7 +195,7 @@ TEST_F(LargeMeterDrawing, ScreenListsFanLabelsAndZoneCaptions)
     settings.m_bZonalActive = 1;
     const int active[6] = {1, 1, 0, 1, 0, 0};
     for (int z = 0; z < 6; ++z) {
-        settings.m_nZoneActive[0][z] = active[z];
+        settings.m_nZoneActive[0][z + 3] = active[z];
         s.m_strZoneCaption[z].Format(L"Caption P%d", z + 3);
     }
     CMetafileRecorder recorder;
@@ -204,7 +204,7 @@ TEST_F(LargeMeterDrawing, ScreenListsFanLabelsAndZoneCaptions)
     ASSERT_NE(nullptr, drawing.Find(L"Zonal Pressures (Pa)"));
     EXPECT_EQ(FW_NORMAL, drawing.Find(L"Zonal Pressures (Pa)")->font.lfWeight);
     EXPECT_NE(nullptr, drawing.Find(L"Caption P3"));
-    EXPECT_NE(nullptr, drawing.Find(L"Caption P4"));
+    ASSERT_NE(nullptr, drawing.Find(L"Caption P4"));
     EXPECT_EQ(nullptr, drawing.Find(L"Caption P6"));
     // Each caption ends left of its readout.
     CRect rcReadout;
@@ -223,8 +223,8 @@ TEST_F(LargeMeterDrawing, ZoneLabelsNameTheLinkAndChannelOfEachActiveZone)
     view.m_bAutoSelect = 0;
     const int active[6] = {1, 0, 1, 0, 0, 0};
     for (int z = 0; z < 6; ++z) {
-        settings.m_nZoneActive[0][z] = active[z];
-        settings.m_strZoneName[0][z].Format(L"Zone %d", z + 3);
+        settings.m_nZoneActive[0][z + 3] = active[z];
+        settings.m_strZoneName[0][z + 3].Format(L"Zone %d", z + 3);
     }
     // A gauge for building and fan, a second gauge for P3 and P4, a box
     // for P5 and P6.
@@ -262,6 +262,122 @@ TEST_F(LargeMeterDrawing, ZoneLabelsNameTheLinkAndChannelOfEachActiveZone)
     s.m_DevicesInUse = 0;
     s.m_ChannelsInUse = 0;
     settings.m_bZonalActive = 0;
+}
+
+// Pixels of a client rectangle that are not the button face.
+int CountInkPixels(HWND hWnd, const CRect& rc)
+{
+    const HDC hdc = ::GetDC(hWnd);
+    const COLORREF crFace = ::GetSysColor(COLOR_BTNFACE);
+    int nInk = 0;
+    for (int y = rc.top; y < rc.bottom; ++y) {
+        for (int x = rc.left; x < rc.right; ++x)
+            nInk += ::GetPixel(hdc, x, y) != crFace ? 1 : 0;
+    }
+    ::ReleaseDC(hWnd, hdc);
+    return nInk;
+}
+
+// The channel captions of the active zones stand under their readouts while
+// every link in use is connected, with each repaint of the status line too,
+// and go when a link is lost or the zones are switched off.
+TEST_F(LargeMeterDrawing, ZoneChannelCaptionsAreDrawnAndErasedWithTheZones)
+{
+    CTestGraph1& s = *m_pStore;
+    CSimbrel1View& view = *m_view.Get();
+    CTestSettingsDialog& settings = *view.m_pSettings;
+    settings.m_bZonalActive = 1;
+    view.m_bAutoSelect = 0;
+    for (int z = 3; z <= 8; ++z)
+        settings.m_nZoneActive[0][z] = z == 3 || z == 5 ? 1 : 0;
+    // A gauge for building and fan, a second gauge's three channels for P3 to P5.
+    const wchar_t* serials[2] = {L"RQ40 - 1", L"RQ40 - 2"};
+    for (int i = 0; i < 2; ++i) {
+        view.m_nComPort[i] = 201 + 2 * i;
+        view.m_pLink[i]->m_bConnected = 1;
+        view.m_pLink[i]->m_bGauge = 1;
+        view.m_pLink[i]->m_strModelSerial = serials[i];
+    }
+    s.m_DeviceChannels[0] = 2;
+    s.m_DeviceChannels[1] = 3;
+    s.m_DevicesInUse = 2;
+    s.m_ChannelsInUse = 5;
+    ASSERT_NE(0, s.ShowTestGraph());
+    const HWND hWnd = s.GetSafeHwnd();
+    s.UpdateZoneLabels();
+    ::UpdateWindow(hWnd);
+    s.RefreshChannelLabels();
+    for (int z : {0, 2}) {
+        SCOPED_TRACE(z + 3);
+        const CRect& rc = s.m_rcZoneChannelLabel[z];
+        ASSERT_FALSE(rc.IsRectEmpty());
+        CRect rcReadout;
+        ::GetWindowRect(::GetDlgItem(hWnd, IDC_TG_ZONE_READOUT_FIRST + z), &rcReadout);
+        ::MapWindowPoints(nullptr, hWnd, reinterpret_cast<POINT*>(&rcReadout), 2);
+        EXPECT_GE(rc.top, rcReadout.bottom);
+        EXPECT_LT(rc.left, rcReadout.CenterPoint().x);
+        EXPECT_GT(rc.right, rcReadout.CenterPoint().x);
+        EXPECT_GT(CountInkPixels(hWnd, rc), 0);
+    }
+    EXPECT_TRUE(s.m_rcZoneChannelLabel[1].IsRectEmpty());   // P4 is off
+    const CRect rcP3 = s.m_rcZoneChannelLabel[0];
+    // All six on, over three links: no caption covers another.
+    for (int z = 3; z <= 8; ++z)
+        settings.m_nZoneActive[0][z] = 1;
+    view.m_nComPort[2] = 205;
+    view.m_pLink[2]->m_bConnected = 1;
+    view.m_pLink[2]->m_bGauge = 0;
+    view.m_pLink[2]->m_strModelSerial = L"ZEB8 - 3";
+    s.m_DeviceChannels[1] = 2;
+    s.m_DeviceChannels[2] = 4;
+    s.m_DevicesInUse = 3;
+    s.m_ChannelsInUse = 8;
+    s.UpdateZoneLabels();
+    s.RefreshChannelLabels();
+    SaveScreenshot(hWnd, L"test-screen-zone-channel-captions.png");
+    for (int z = 0; z < 6; ++z) {
+        ASSERT_FALSE(s.m_rcZoneChannelLabel[z].IsRectEmpty()) << z + 3;
+        for (int k = 0; k < z; ++k) {
+            CRect rcBoth;
+            EXPECT_FALSE(rcBoth.IntersectRect(&s.m_rcZoneChannelLabel[z], &s.m_rcZoneChannelLabel[k]))
+                << "P" << z + 3 << " over P" << k + 3;
+        }
+    }
+    for (int z = 3; z <= 8; ++z)
+        settings.m_nZoneActive[0][z] = z == 3 || z == 5 ? 1 : 0;
+    view.m_nComPort[2] = 0;
+    view.m_pLink[2]->m_bConnected = 0;
+    s.m_DeviceChannels[1] = 3;
+    s.m_DevicesInUse = 2;
+    s.m_ChannelsInUse = 5;
+    s.UpdateZoneLabels();
+    s.RefreshChannelLabels();
+    ASSERT_EQ(rcP3, s.m_rcZoneChannelLabel[0]);
+
+    // A link lost: erased.
+    view.m_pLink[1]->m_bConnected = 0;
+    s.RefreshChannelLabels();
+    EXPECT_TRUE(s.m_rcZoneChannelLabel[0].IsRectEmpty());
+    EXPECT_EQ(0, CountInkPixels(hWnd, rcP3));
+    // Back, and drawn again by a repaint of the status line.
+    view.m_pLink[1]->m_bConnected = 1;
+    ::RedrawWindow(::GetDlgItem(hWnd, IDC_TG_STATUS), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(rcP3, s.m_rcZoneChannelLabel[0]);
+    EXPECT_GT(CountInkPixels(hWnd, rcP3), 0);
+    // Zones switched off: erased.
+    settings.m_bZonalActive = 0;
+    s.RefreshChannelLabels();
+    EXPECT_TRUE(s.m_rcZoneChannelLabel[0].IsRectEmpty());
+    EXPECT_EQ(0, CountInkPixels(hWnd, rcP3));
+
+    for (int i = 0; i < 2; ++i) {
+        view.m_nComPort[i] = 0;
+        view.m_pLink[i]->m_bConnected = 0;
+    }
+    for (int z = 3; z <= 8; ++z)
+        settings.m_nZoneActive[0][z] = 0;
+    s.m_DevicesInUse = 0;
+    s.m_ChannelsInUse = 0;
 }
 
 TEST_F(LargeMeterDrawing, ScreenshotOfLargeMeterMode)

@@ -5,6 +5,8 @@
 // stops a technician meets, and a cruise held against the same building.
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include "app/TestSettingsDialog.h"
 #include "calc/FanCalibrationDialog.h"
 #include "calc/QarMathFunctions.h"
+#include "comm/ComPortSelectDialog.h"
 #include "comm/QarCommunications.h"
 #include "framework/UiAnswerer.h"
 #include "pages/BuildingInfoDialog.h"
@@ -178,6 +181,16 @@ public:
             *pResult = IDOK;
             return true;
         }
+        // Device Connection: the gauge on its COM port, chosen by hand.
+        case CComPortSelectDialog::IDD: {
+            auto& ports = static_cast<CComPortSelectDialog&>(*pDialog);
+            ports.m_bAutoSelect = 0;
+            ports.m_bOffLine = 0;
+            ports.m_nPrimaryPort = kLinkPort;
+            ports.m_nAux1Port = ports.m_nAux2Port = ports.m_nAux3Port = 0;
+            *pResult = IDOK;
+            return true;
+        }
         case CCruiseDialog::IDD: {
             auto& cruise = static_cast<CCruiseDialog&>(*pDialog);
             cruise.m_nBaseline = cruiseBaseline;
@@ -272,7 +285,7 @@ public:
     }
     void TearDown() override
     {
-        m_pStore->m_DevicesInUse = 0;
+        View().DisconnectAllDevices();
         DisconnectLink(View());
         g_nCurrentDirection = m_nSavedDirection;
         g_bLiveReadings = m_bSavedLive;
@@ -287,12 +300,17 @@ public:
         m_gauge.Stop();
     }
 
-    void ConnectPlant(const std::string& direction, int nRing = 1, double dNoise = 0.2)
+    // The simulated building and fan behind the gauge, not yet in use.
+    void StartPlant(const std::string& direction, int nRing = 1, double dNoise = 0.2)
     {
         std::ostringstream plant;
         plant << "plant on cb " << kBuildingC << " nb " << kBuildingN << " baseline 0 noise " << dNoise
               << " seed 11 flow 0.3 lag 0.5 dir " << direction;
         ASSERT_TRUE(m_gauge.Start(kGaugePort, {plant.str(), RingLine(*View().m_pFanCalibration, nRing)}));
+    }
+    void ConnectPlant(const std::string& direction, int nRing = 1, double dNoise = 0.2)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartPlant(direction, nRing, dNoise));
         ASSERT_NO_FATAL_FAILURE(ConnectPrimaryGauge(View(), *m_pStore));
         m_gauge.TakeFanLog();
     }
@@ -834,12 +852,87 @@ TEST_F(TestRunGauge, BenchmarkIdleTickThroughTheViewTimer)
                 kCalls, nReading, dMedian, d99, nDisplay, dDisplay, nOther, dOther);
 }
 
+// A technician's gauge taken into use by the program itself, as a new user
+// meets it: the gauge's port chosen in Device Connection, then either the
+// view's timer on the shown screen (its channel check) or the Start button
+// (its device check) identifies the gauge and allocates its channels. Live
+// readings, the slider over the gauge's whole fan range, and a whole test
+// from the first to the last target follow, with nothing set by hand.
+TEST_F(TestRunGauge, AGaugeChosenInDeviceConnectionIsTakenIntoUseAndRunsATest)
+{
+    enum Path { kViewTimer, kStartButton };
+    CFastClock clock(5);
+    CScopedProgramClock scopedClock(clock);
+    CTestGraph1& s = *m_pStore;
+    for (Path path : {kViewTimer, kStartButton}) {
+        SCOPED_TRACE(path == kViewTimer ? "the view's timer" : "the Start button");
+        CloseLink();
+        View().DisconnectAllDevices();
+        View().m_nComPort[0] = 0;
+        s.ClearAllTestData();
+        s.m_CurrentRing[0] = 1;
+        ASSERT_NO_FATAL_FAILURE(StartPlant("P"));
+        ASSERT_EQ(0, s.m_DevicesInUse);
+        CTechnician technician(m_gauge, View());
+        CInstalledAnswerer scoped(technician);
+
+        if (path == kViewTimer) {
+            ASSERT_NE(0, s.ShowTestGraph());
+            View().OnOptionsDeviceConnection();
+            ASSERT_EQ(kLinkPort, View().m_nComPort[0]);
+            // Within one round of the tick counter the channel check runs.
+            for (int i = 0; i <= 241 && s.m_DevicesInUse == 0; ++i)
+                View().OnTimer(1);
+            ASSERT_EQ(1, s.m_DevicesInUse);
+            EXPECT_EQ(2, s.m_ChannelsInUse);
+            ASSERT_TRUE(s.m_bShown);
+            const HWND hWnd = s.GetSafeHwnd();
+            EXPECT_EQ(L"Idle - Monitoring", ItemText(s, IDC_TG_STATUS));
+            EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(hWnd, IDC_TG_START)));
+            EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(hWnd, IDC_TG_CRUISE)));
+            // The idle readings fill the readouts within a second of the
+            // program's clock.
+            CStopwatch watch;
+            while (ItemText(s, IDC_TG_BUILDING_PRESSURE).empty() && watch.ElapsedMs() < 10000.0) {
+                View().OnTimer(1);
+                DrainMessages();
+            }
+            EXPECT_FALSE(ItemText(s, IDC_TG_BUILDING_PRESSURE).empty());
+            EXPECT_FALSE(ItemText(s, IDC_TG_FAN_PRESSURE).empty());
+            EXPECT_EQ(16127, ::SendDlgItemMessageW(hWnd, IDC_TG_FAN_SLIDER, TBM_GETRANGEMAX, 0, 0));
+        } else {
+            // Chosen with the screen closed: nothing is in use until Start.
+            View().OnOptionsDeviceConnection();
+            ASSERT_EQ(kLinkPort, View().m_nComPort[0]);
+            EXPECT_EQ(0, s.m_DevicesInUse);
+        }
+
+        s.OnStartTest();
+        ASSERT_EQ(1, s.m_bTestRunning) << "prompts shown: " << technician.shown.size();
+        const bool bEnded = RunToTheEnd(kRunLimitMs);
+        if (s.m_bShown)
+            s.DestroyWindow();
+        ASSERT_TRUE(bEnded) << "still running: " << RunState();
+        EXPECT_EQ((std::vector<UINT>{CComPortSelectDialog::IDD, CTemperatureEntryDialog::IDD,
+                                     IDS_COVER_FAN_INLET_START, IDS_REMOVE_INLET_COVER, CRingTypeDialog::IDD,
+                                     IDS_COVER_FAN_INLET_END}),
+                  Prompts(technician.shown));
+        const int nTargets = TargetCount(0);
+        EXPECT_EQ(1, s.m_CompletedTests[0]);
+        EXPECT_EQ(nTargets + 2, s.m_StationCount[0]);
+        EXPECT_NEAR(kBuildingN, s.m_FitN[0], 0.03);
+        const std::vector<int> log = m_gauge.TakeFanLog();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(kFanOff, log.back());
+    }
+}
+
 // The screen in each method: every control the method shows is shown, no two
 // shown controls overlap, and a screenshot of each for a person to look at.
 TEST_F(TestRunGauge, ScreenInEachMethodShowsItsControlsWithoutOverlap)
 {
     CTestGraph1& s = *m_pStore;
-    s.m_DevicesInUse = 1;
+    ConnectPlant("P");
     for (wchar_t chMethod : {L'A', L'S', L'M'}) {
         SCOPED_TRACE(static_cast<char>(chMethod));
         View().m_pSettings->m_chMethodLetter[0] = chMethod;
@@ -887,12 +980,10 @@ TEST_F(TestRunGauge, ScreenInEachMethodShowsItsControlsWithoutOverlap)
         SaveScreenshot(hWnd, name.c_str());
         s.DestroyWindow();
     }
-    s.m_DevicesInUse = 0;
     View().m_pSettings->m_chMethodLetter[0] = L'A';
 
     // During a test started by its button: "Stop Test", and nothing that
     // changes the run's data or page can be pressed; the stop puts it back.
-    ConnectPlant("P");
     CTechnician technician(m_gauge, View());
     technician.answers[IDS_END_TESTING_QUESTION] = {kAnswerYes};
     CInstalledAnswerer scoped(technician);

@@ -245,6 +245,14 @@ TEST_F(TestScreenControls, OpeningCaptionByMethodAndChannelCheckNext)
         EXPECT_EQ(c.chMethod == L'A', bSliderShown) << static_cast<char>(c.chMethod);
         const bool bStartShown = (::GetWindowLongW(::GetDlgItem(m_hWnd, IDC_TG_START), GWL_STYLE) & WS_VISIBLE) != 0;
         EXPECT_EQ(c.chMethod != L'M', bStartShown);
+        // The ring list belongs to the live methods; the fan labels do not
+        // bring it back in a manual test.
+        auto ringListShown = [this] {
+            return (::GetWindowLongW(::GetDlgItem(m_hWnd, IDC_TG_RING_LIST), GWL_STYLE) & WS_VISIBLE) != 0;
+        };
+        EXPECT_EQ(c.chMethod != L'M', ringListShown()) << static_cast<char>(c.chMethod);
+        m_pScreen->UpdateFanLabels();
+        EXPECT_EQ(c.chMethod != L'M', ringListShown()) << static_cast<char>(c.chMethod);
         PumpPending();
         SaveScreenshot(m_hWnd, c.shot);
         m_pScreen->DestroyWindow();
@@ -369,7 +377,7 @@ TEST_F(TestScreenControls, StartTestExitsPastTheGaugeCheckTable)
             m_pScreen->ResetTestData();
         m_pScreen->m_ChannelsInUse = 2;
         settings.m_bZonalActive = c.bZones;
-        settings.m_nZoneActive[0][0] = c.bZones;   // channel 3, beyond the two in use
+        settings.m_nZoneActive[0][3] = c.bZones;   // P3 on channel 3, beyond the two in use
         Open();
         g_bLiveReadings = 0;
         m_pScreen->OnStartTest();
@@ -383,7 +391,7 @@ TEST_F(TestScreenControls, StartTestExitsPastTheGaugeCheckTable)
         m_pScreen->DestroyWindow();
     }
     settings.m_bZonalActive = 0;
-    settings.m_nZoneActive[0][0] = 0;
+    settings.m_nZoneActive[0][3] = 0;
     m_pScreen->m_DevicesInUse = 0;
     m_pView->m_pLink[0]->ClosePort();
 }
@@ -417,7 +425,7 @@ TEST_F(TestScreenControls, StartQuestionsOverZonesAndExistingData)
             m_pScreen->m_CompletedTests[0] = 0;
         }
         settings.m_bZonalActive = c.bZones;
-        settings.m_nZoneActive[0][0] = c.bZones;   // channel 3, beyond the two in use
+        settings.m_nZoneActive[0][3] = c.bZones;   // P3 on channel 3, beyond the two in use
         answerer.ReplyToProgramMessage(c.nText, c.nAnswer);
         EXPECT_EQ(c.nResult, m_pScreen->ConfirmStart()) << c.name;
         ASSERT_EQ(1u, answerer.programMessages.size()) << c.name;
@@ -429,7 +437,7 @@ TEST_F(TestScreenControls, StartQuestionsOverZonesAndExistingData)
         }
     }
     settings.m_bZonalActive = 0;
-    settings.m_nZoneActive[0][0] = 0;
+    settings.m_nZoneActive[0][3] = 0;
     // No data and no zones: no question at all.
     m_pScreen->ResetTestData();
     EXPECT_EQ(1, m_pScreen->ConfirmStart());
