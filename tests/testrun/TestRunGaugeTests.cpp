@@ -227,21 +227,6 @@ private:
     int m_nLastFan = -1;
 };
 
-// The real clock run faster, from the moment it is made.
-class CFastClock : public CClock {
-public:
-    explicit CFastClock(int nFactor) : m_nFactor(nFactor), m_nStartMs(m_real.GetMilliseconds()) {}
-    std::int64_t GetMilliseconds() override
-    {
-        return m_nStartMs + (m_real.GetMilliseconds() - m_nStartMs) * m_nFactor;
-    }
-
-private:
-    CRunTimeClock m_real;
-    std::int64_t m_nFactor;
-    std::int64_t m_nStartMs;
-};
-
 // Installs an answerer for one scope.
 class CInstalledAnswerer {
 public:
@@ -440,7 +425,7 @@ TEST_F(TestRunGauge, AutomatedRunsFromTheFirstToTheLastTarget)
          {kAltitudePage, IDS_COVER_FAN_INLET_START, IDS_REMOVE_INLET_COVER, kRingType, IDS_COVER_FAN_INLET_END,
           kAltitudePage}},
     };
-    CFastClock clock(5);
+    CScaledClock clock(5);
     CScopedProgramClock scopedClock(clock);
     CTestSettingsDialog& settings = *View().m_pSettings;
     View().m_pBuildingInfo->m_strHeight = L"5";
@@ -861,7 +846,7 @@ TEST_F(TestRunGauge, BenchmarkIdleTickThroughTheViewTimer)
 TEST_F(TestRunGauge, AGaugeChosenInDeviceConnectionIsTakenIntoUseAndRunsATest)
 {
     enum Path { kViewTimer, kStartButton };
-    CFastClock clock(5);
+    CScaledClock clock(5);
     CScopedProgramClock scopedClock(clock);
     CTestGraph1& s = *m_pStore;
     for (Path path : {kViewTimer, kStartButton}) {
