@@ -22,12 +22,10 @@ using walkthrough::SimulatedGauge;
 
 namespace {
 
-// The simulated building: Q = C·|p|^n in cfm, with normal noise on every
-// pressure reading.
-constexpr double kBuildingC = 100.0;
-constexpr double kBuildingN = 0.65;
-constexpr double kNoisePa = 0.2;
-constexpr int kSamples = 10;
+using walkthrough::kBuildingC;
+using walkthrough::kBuildingN;
+using walkthrough::kNoisePa;
+using walkthrough::kSamples;
 
 // What each instrument is sent for a stopped fan: a serial gauge and a box
 // 40 (the box on its 12-bit scale), a network gauge 0.

@@ -15,6 +15,14 @@
 
 namespace walkthrough {
 
+// The simulated building of the whole runs: Q = C·|p|^n in cfm, with normal
+// noise on every pressure reading, and the samples the technician asks for
+// at each station.
+inline constexpr double kBuildingC = 100.0;
+inline constexpr double kBuildingN = 0.65;
+inline constexpr double kNoisePa = 0.2;
+inline constexpr int kSamples = 10;
+
 // The fan maker's calibration of the fan "Type R (110V)" in cfm, for the
 // rings the technician installs: flow = c·(fan pressure)^n.
 struct RingCalibration {

@@ -3,6 +3,7 @@
 // results, Save and open again, against the simulated building and fan
 // behind the gauge simulator (see walkthrough::SimulatedGauge).
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <memory>
 #include <numeric>
@@ -18,12 +19,11 @@ using walkthrough::SavedPoint;
 
 namespace {
 
-// The simulated building: Q = C·|p|^n in cfm, with normal noise on every
-// pressure reading.
-constexpr double kBuildingC = 100.0;
-constexpr double kBuildingN = 0.65;
-constexpr double kNoisePa = 0.2;
-constexpr int kSamples = 10;
+using walkthrough::kBuildingC;
+using walkthrough::kBuildingN;
+using walkthrough::kNoisePa;
+using walkthrough::kSamples;
+
 // What a serial gauge is sent for a stopped fan.
 constexpr int kFanOff = 40;
 constexpr int kGaugeSerial = 4711;
@@ -321,4 +321,60 @@ TEST_F(GaugeRunTest, SemiAutomaticTestWithTheFanSetByHand)
         EXPECT_EQ(speed, kFanOff) << "the program commanded the fan in a semi-automatic test";
     const std::wstring text = walkthrough::ReadTestFile(SaveAs(L"semi-automatic.bld"));
     ExpectTheBuilding(text, L"CGSB", "D");
+}
+
+// Between tests the technician drives the fan from the test screen: the
+// arrow keys step it, End and Home on the slider take it to the device's full
+// speed and back to a stop.
+TEST_F(GaugeRunTest, TheSliderAndArrowKeysDriveTheFanAcrossItsRange)
+{
+    // Full speed of a gauge's fan output, on its scale.
+    constexpr int kGaugeFull = 16127;
+    walkthrough::NewTestChoices choices;
+    choices.standard = L"CGSB";
+    m_technician.NewTest(choices);
+    m_technician.ConnectGauge(false, m_gauge->ProgramPort());
+    const Window screen = LiveScreen("D");
+    // A small fan for this building: full speed stays below the pressure
+    // limit, so no warning stops it.
+    m_gauge->Require("plant flow 0.02");
+    m_gauge->FanLog();
+
+    const Window slider = screen.Child(IDC_TG_FAN_SLIDER);
+    ASSERT_TRUE(slider.IsEnabled());
+    std::vector<int> commanded;
+    auto waitFor = [&](const std::wstring& what, const std::function<bool()>& done) {
+        drive::WaitUntil(
+            [&] {
+                const std::vector<int> log = m_gauge->FanLog();
+                commanded.insert(commanded.end(), log.begin(), log.end());
+                return done();
+            },
+            what, drive::Ms(5000), [&] {
+                std::wstring seen;
+                for (int speed : commanded)
+                    seen += std::to_wstring(speed) + L" ";
+                return L"commanded: " + seen;
+            });
+    };
+    slider.Key(VK_END);
+    waitFor(L"the fan commanded to the gauge's full speed",
+            [&] { return !commanded.empty() && commanded.back() == kGaugeFull; });
+
+    // Each arrow key and Page Down steps it down from there, once the slider
+    // has the focus (a click on it, as the technician's hand gives it).
+    slider.Click();
+    const std::vector<UINT> keys = {VK_DOWN, VK_LEFT, VK_DOWN, VK_NEXT};
+    int level = kGaugeFull;
+    for (size_t k = 0; k < keys.size(); ++k) {
+        slider.Key(keys[k]);
+        waitFor(L"the fan turned down by key " + std::to_wstring(k + 1),
+                [&] { return !commanded.empty() && commanded.back() < level; });
+        level = commanded.back();
+    }
+    // One count for each arrow key, twenty for Page Down.
+    EXPECT_EQ(level, kGaugeFull - 3 - 20);
+
+    slider.Key(VK_HOME);
+    waitFor(L"the fan stopped by Home", [&] { return commanded.back() == kFanOff; });
 }
