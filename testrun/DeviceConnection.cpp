@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int kFirstZoneChannel = 3;
-
 // The channel count a link found when it was identified: a gauge's type
 // code is its channel count, a two-channel network gauge has 2, a box
 // reports its count in its channel register.
@@ -527,10 +525,7 @@ void CTestGraph1::RefreshChannelLabels()
         return;
     if (m_pView->AreAllPortsConnected()) {
         DrawChannelLabels();
-        if (AreZonesShown())
-            DrawZoneChannelLabels();
-        else
-            EraseZoneChannelLabels();
+        RefreshZoneChannelLabels();
     } else {
         EraseChannelLabels();
         EraseZoneChannelLabels();
@@ -543,10 +538,7 @@ HBRUSH CTestGraph1::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
         return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
     if (m_pView != nullptr && !m_pView->m_bOffLine && m_pView->AreAllPortsConnected()) {
         DrawChannelLabels();
-        if (AreZonesShown())
-            DrawZoneChannelLabels();
-        else
-            EraseZoneChannelLabels();
+        RefreshZoneChannelLabels();
         pDC->SetBkMode(TRANSPARENT);
         return static_cast<HBRUSH>(m_hStatusBrush);
     }
@@ -601,6 +593,14 @@ void CTestGraph1::EraseChannelLabels()
     ::ReleaseDC(m_hWnd, hdc);
 }
 
+void CTestGraph1::RefreshZoneChannelLabels()
+{
+    if (AreZonesShown())
+        DrawZoneChannelLabels();
+    else
+        EraseZoneChannelLabels();
+}
+
 void CTestGraph1::DrawZoneChannelLabels()
 {
     if (!m_bShown || GetSafeHwnd() == nullptr)
@@ -620,8 +620,8 @@ void CTestGraph1::DrawZoneChannelLabels()
     const HGDIOBJ hOld = ::SelectObject(hdc, hFont);
     ::SetBkMode(hdc, TRANSPARENT);
     const int nHighest = GetHighestChannel();
-    for (int nChannel = kFirstZoneChannel; nChannel < kFirstZoneChannel + kZoneChannels; ++nChannel) {
-        const int z = nChannel - kFirstZoneChannel;
+    for (int nChannel = CTestSettingsDialog::kFirstZone; nChannel <= CTestSettingsDialog::kLastZone; ++nChannel) {
+        const int z = nChannel - CTestSettingsDialog::kFirstZone;
         // A zone without a channel in use has no caption (the one it may
         // still hold is of an earlier set of gauges).
         if (!IsZoneActive(nChannel) || nChannel > nHighest || m_strZoneCaption[z].IsEmpty())

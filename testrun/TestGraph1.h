@@ -451,6 +451,8 @@ public:
     void RefreshChannelLabels();
     void DrawChannelLabels();
     void EraseChannelLabels();
+    // The zone channel captions drawn when the zones are shown, else erased.
+    void RefreshZoneChannelLabels();
     // The channel caption of each active zone that has a channel, under its
     // readout; the erase fills what the last drawing covered.
     void DrawZoneChannelLabels();
