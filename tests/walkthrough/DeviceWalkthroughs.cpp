@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "tests/walkthrough/DeviceTest.h"
 #include "tests/walkthrough/Technician.h"
 #include "tests/walkthrough/Walkthrough.h"
 
 using drive::Match;
 using drive::Window;
 using walkthrough::SavedPoint;
+using walkthrough::DeviceTest;
 using walkthrough::SimulatedGauge;
 
 namespace {
@@ -25,12 +27,9 @@ namespace {
 using walkthrough::kBuildingC;
 using walkthrough::kBuildingN;
 using walkthrough::kNoisePa;
+using walkthrough::kNetworkFanOff;
 using walkthrough::kSamples;
-
-// What each instrument is sent for a stopped fan: a serial gauge and a box
-// 40 (the box on its 12-bit scale), a network gauge 0.
-constexpr int kSerialFanOff = 40;
-constexpr int kNetworkFanOff = 0;
+using walkthrough::kSerialFanOff;
 
 // The box reads its channels as counts: the building at 0.1 Pa a count, the
 // fan at 0.5 Pa, zones at 0.1 Pa; rounding adds a uniform error of a count's
@@ -56,116 +55,6 @@ double ReadoutValue(const Window& readout)
         throw drive::Failure(L"the readout " + readout.Describe() + L" shows no number");
     }
 }
-
-// The test's name as a folder name.
-std::wstring TestFolderName()
-{
-    std::wstring name = drive::Wide(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::replace(name.begin(), name.end(), L'/', L'-');
-    return name;
-}
-
-// A test whose instruments the test body plugs in (the simulators started)
-// before it starts the program.
-class DeviceTest : public walkthrough::ProgramTest {
-protected:
-    void SetUp() override { m_folder = walkthrough::FreshFolder(TestFolderName()); }
-
-    void TearDown() override
-    {
-        ProgramTest::TearDown();
-        m_gauge.reset();
-    }
-
-    void StartProgram(std::unique_ptr<SimulatedGauge> gauge)
-    {
-        m_gauge = std::move(gauge);
-        ProgramTest::SetUp();
-    }
-
-    // The test screen live on the instruments, ring A on the fan.
-    Window LiveScreen()
-    {
-        const Window screen = m_technician.OpenTestScreen();
-        m_technician.WaitLive(screen);
-        screen.Child(IDC_TG_RING_LIST).Select(L"Ring A");
-        m_technician.InstallRing(1);
-        return screen;
-    }
-
-    // Start Test to the end of the run; fails unless one test was completed.
-    void RunOneTest(const Window& screen)
-    {
-        m_gauge->FanLog();
-        m_technician.RunTest(screen);
-        ASSERT_EQ(screen.Child(IDC_TG_COMPLETED_TESTS).Text(), L"1")
-            << "asked:\n" << drive::Utf8(m_technician.PromptsText()) << "status: "
-            << drive::Utf8(screen.Child(IDC_TG_STATUS).Text());
-    }
-
-    // The fan was driven and left stopped at the instrument's off value.
-    void ExpectFanStoppedAfterRunning(int off)
-    {
-        const std::vector<int> fan = m_gauge->AllFanCommands();
-        ASSERT_FALSE(fan.empty()) << "no fan command reached the instrument";
-        EXPECT_EQ(fan.back(), off);
-        EXPECT_GT(*std::max_element(fan.begin(), fan.end()), off + 100) << "the fan never ran";
-    }
-
-    // The results page, then Save; the saved file's text.
-    std::wstring SaveResults(const Window& screen, const std::wstring& fileName)
-    {
-        screen.Click(L"Next");
-        m_program.WaitWindow(Match::TitleContains(L"Results"));
-        const std::wstring path = m_folder + L"\\" + fileName;
-        m_technician.SaveTest(path);
-        const std::wstring text = walkthrough::ReadTestFile(path);
-        if (text.empty())
-            throw drive::Failure(L"no UTF-16 test file at " + path);
-        return text;
-    }
-
-    // The depressurization points of a CGSB test carry the simulated
-    // building, and its fit the building corrected by the flow factor of the
-    // technician's temperatures (20 °C inside, 0 °C outside).
-    std::vector<SavedPoint> ExpectBuildingFit(const std::wstring& text, double buildingNoise, double fanNoise)
-    {
-        const std::vector<SavedPoint> points = walkthrough::SavedPoints(text, L"D_");
-        EXPECT_GE(points.size(), 7u) << drive::Utf8(text);
-        if (points.size() < 7u)
-            return points;
-        EXPECT_EQ(points.front().ring, -1);
-        EXPECT_EQ(points.back().ring, -1);
-        for (const SavedPoint& point : points) {
-            if (point.ring < 0)
-                continue;
-            const double expected = kBuildingC * std::pow(std::fabs(point.p), kBuildingN);
-            EXPECT_NEAR(point.q, expected, 0.03 * expected) << "at " << point.p << " Pa";
-            EXPECT_NEAR(std::fabs(point.p), point.target, 3.0);
-        }
-        const double n = std::stod(walkthrough::FileValue(text, L"D_n:"));
-        const double c = std::stod(walkthrough::FileValue(text, L"D_C:"));
-        const double factor = walkthrough::ExpectedFlowFactor(L"CGSB", n, 20.0, 0.0, 1);
-        const walkthrough::FitTolerance tolerance = walkthrough::ToleranceFromNoise(
-            points, kBuildingN, walkthrough::FanRing(1).n, buildingNoise, fanNoise, kSamples);
-        EXPECT_NEAR(n, kBuildingN, tolerance.n);
-        EXPECT_NEAR(c / factor, kBuildingC, tolerance.relativeC * kBuildingC) << "flow factor " << factor;
-        return points;
-    }
-
-    walkthrough::NewTestChoices Cgsb(const std::vector<int>& zones = {}) const
-    {
-        walkthrough::NewTestChoices choices;
-        choices.standard = L"CGSB";
-        choices.samples = std::to_wstring(kSamples);
-        choices.zones = zones;
-        return choices;
-    }
-
-    std::wstring m_folder;
-    std::unique_ptr<SimulatedGauge> m_gauge;
-    walkthrough::Technician m_technician{m_program, m_gauge};
-};
 
 // --- The data-acquisition box as the primary device.
 

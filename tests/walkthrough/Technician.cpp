@@ -180,6 +180,7 @@ void Technician::InstallRing(int newRing)
 void Technician::AnswerMessage(const drive::Message& message)
 {
     prompts.push_back(FirstLine(message.text));
+    messages.push_back(message.text);
     const std::wstring& text = message.text;
     // The inlet covered: no flow through the fan from the next reading on.
     if (Contains(text, L"Cover fan inlet")) {

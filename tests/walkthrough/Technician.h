@@ -77,6 +77,8 @@ public:
     // What was asked, in order: window titles, or the first line of a
     // message's text.
     std::vector<std::wstring> prompts;
+    // The whole texts of the messages answered, in order.
+    std::vector<std::wstring> messages;
     // The prompts one a line, for failure messages.
     std::wstring PromptsText() const;
     // The ring on the simulated fan.

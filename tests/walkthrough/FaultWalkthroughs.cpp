@@ -1,0 +1,355 @@
+// A gauge that fails while a test runs: unplugged, deaf to fan commands,
+// late, over its range, a network gauge that drops off the network; the
+// main window closed and Esc pressed on the ring list while the fan is
+// adjusted. Each case is a whole run of the real program against the
+// simulator, with the fault made by the simulator at a moment of the run.
+// A technician opens a file that holds one finished test of the building,
+// runs a second test, meets the fault and saves the file; what is judged is
+// what the technician and the simulator saw: the messages, the status line,
+// the fan commands the gauge received, and the saved file.
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "res/resource.h"
+#include "tests/walkthrough/DeviceTest.h"
+#include "tests/walkthrough/Technician.h"
+#include "tests/walkthrough/Walkthrough.h"
+
+using drive::Match;
+using drive::Window;
+using walkthrough::SimulatedGauge;
+
+namespace {
+
+using walkthrough::kBuildingC;
+using walkthrough::kBuildingN;
+using walkthrough::kNetworkFanOff;
+using walkthrough::kNoisePa;
+using walkthrough::kSerialFanOff;
+
+constexpr int kNetworkSerial = 8080;
+
+// When in the run the simulator misbehaves: at the first sight of this on
+// the status line.
+enum class Moment { kBaseline, kAdjusting, kSampling };
+
+const wchar_t* StatusOf(Moment moment)
+{
+    switch (moment) {
+    case Moment::kBaseline:
+        return L"Measuring Baseline Pressure";
+    case Moment::kAdjusting:
+        return L"Adjusting Fan for";
+    case Moment::kSampling:
+        return L"Sampling Data";
+    }
+    return L"";
+}
+
+// What the technician does at that moment besides the simulator's fault.
+enum class Action { kNone, kCloseMainWindow, kEscOnRingList };
+
+// How the run ends.
+enum class Outcome {
+    kGoesOn,      // the second test is completed and saved
+    kEnds,        // the run ends, the second test leaves nothing behind
+    kProgramEnds  // the program closes
+};
+
+struct FaultCase {
+    const char* name;
+    bool network;
+    Moment moment;
+    std::vector<std::string> fault;    // control lines at the moment
+    std::vector<std::string> recover;  // once the run has ended: the gauge plugged back, the fault gone
+    Action action;
+    Outcome outcome;
+    // A part of the message the technician must see, or nullptr.
+    const wchar_t* message;
+    // A part of the status line the technician must see after the fault, or
+    // nullptr.
+    const wchar_t* status;
+    // The gauge could not confirm the stopped fan when the run ended: the
+    // technician must be told to switch it off at the fan.
+    bool fanMayRun;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// The technician's words for a fan the program could not stop.
+constexpr const wchar_t* kFanMayRun = L"switch it off at the fan";
+
+// The finished test the technician opens: a CGSB depressurization test of
+// the simulated building, saved by the program.
+std::wstring FixturePath()
+{
+    return drive::WindowsPath(drive::Wide(VUDADAR_SOURCE_DIR "/tests/walkthrough/fixtures/maple-house.bld"));
+}
+
+// The lines of one test's block of a saved file: its temperatures and
+// its data points (the fit of the direction follows the tests and may
+// change with a second test).
+std::vector<std::wstring> TestLines(const std::wstring& text, int test)
+{
+    std::vector<std::wstring> lines;
+    const std::wstring suffix = L"_for_Test_" + std::to_wstring(test) + L":";
+    const std::wstring heading = L"DEPRESSURIZATION TEST " + std::to_wstring(test) + L"\n";
+    size_t at = text.find(heading);
+    if (at == std::wstring::npos)
+        return lines;
+    at += heading.size();
+    while (at < text.size()) {
+        const size_t end = text.find(L'\n', at);
+        const std::wstring line = text.substr(at, end == std::wstring::npos ? std::wstring::npos : end - at);
+        if (line.rfind(L"DEPRESSURIZATION ", 0) == 0)
+            break;
+        if (!line.empty())
+            lines.push_back(line);
+        if (end == std::wstring::npos)
+            break;
+        at = end + 1;
+    }
+    return lines;
+}
+
+// The longest a technician may wait for the program to answer while it
+// reads a gauge that has gone: the reading's own bound of ten seconds and
+// the time to report it.
+constexpr std::chrono::milliseconds kAnswerWithin{15000};
+
+// A window's text read as the technician reads the screen: a program that
+// does not answer (the driver gives up after a few seconds) is asked again
+// until it does; the longest wait is kept.
+std::wstring TextWhenAnswering(const Window& window, std::chrono::milliseconds& longest)
+{
+    const auto begin = std::chrono::steady_clock::now();
+    for (;;) {
+        try {
+            std::wstring text = window.Text();
+            longest = std::max(longest, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            std::chrono::steady_clock::now() - begin));
+            return text;
+        } catch (const drive::Failure&) {
+            if (!window.Exists() || std::chrono::steady_clock::now() - begin > 4 * kAnswerWithin)
+                throw;
+        }
+    }
+}
+
+class FaultTest : public walkthrough::DeviceTest, public ::testing::WithParamInterface<FaultCase> {
+protected:
+    // The fixture opened as a technician opens a test file: File > Retrieve
+    // Existing Test, a copy of it in the test's folder.
+    std::wstring OpenFinishedTest()
+    {
+        const std::wstring copy = m_folder + L"\\maple-house.bld";
+        std::filesystem::copy_file(std::filesystem::path(FixturePath()), std::filesystem::path(copy),
+                                   std::filesystem::copy_options::overwrite_existing);
+        m_program.Menu({L"File", L"Retrieve Existing Test"});
+        m_program.ChooseFile(copy);
+        m_program.WaitWindow(Match::TitleContains(L"maple-house - "));
+        return walkthrough::ReadTestFile(copy);
+    }
+
+    Window TestScreen()
+    {
+        m_program.Menu({L"Goto", L"Test Graph"});
+        const Window screen = m_program.WaitWindow(Match::TitleContains(L"Test Graph"));
+        m_technician.WaitLive(screen);
+        screen.Child(IDC_TG_RING_LIST).Select(L"Ring A");
+        m_technician.InstallRing(1);
+        return screen;
+    }
+};
+
+}  // namespace
+
+TEST_P(FaultTest, TheFanStopsTheProgramAnswersAndTheFileKeepsOnlyFinishedTests)
+{
+    const FaultCase& c = GetParam();
+    const std::string plant = walkthrough::PlantLine(kBuildingC, kBuildingN, kNoisePa, "D");
+    if (c.network)
+        StartProgram(std::make_unique<SimulatedGauge>(
+            "rq80", 0,
+            std::vector<std::string>{"serial " + std::to_string(kNetworkSerial), "announce every 500", plant}));
+    else
+        StartProgram(std::make_unique<SimulatedGauge>(std::vector<std::string>{plant}));
+    const int fanOff = c.network ? kNetworkFanOff : kSerialFanOff;
+
+    const std::wstring before = OpenFinishedTest();
+    ASSERT_FALSE(TestLines(before, 1).empty()) << "the fixture holds no test";
+    m_technician.ConnectGauge(c.network, m_gauge->ProgramPort());
+    const Window screen = TestScreen();
+    ASSERT_EQ(screen.Child(IDC_TG_COMPLETED_TESTS).Text(), L"1");
+    m_technician.answers[L"Data from more than one test"] = L"Proceed with Test";
+
+    // The run, with the fault at its moment; every status line seen.
+    std::set<std::wstring> statuses;
+    bool faulted = false;
+    bool recovered = false;
+    bool closed = false;
+    std::vector<int> fanAtFault;
+    std::chrono::milliseconds longestWait{0};
+    const Window start = screen.Child(IDC_TG_START);
+    const Window completed = screen.Child(IDC_TG_COMPLETED_TESTS);
+    const Window status = screen.Child(IDC_TG_STATUS);
+    m_gauge->FanLog();
+    start.Click();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    bool started = false;
+    int quiet = 0;
+    try {
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (m_technician.AnswerPrompts()) {
+                started = true;
+                quiet = 0;
+                continue;
+            }
+            if (closed && !m_program.IsRunning())
+                break;
+            // Every read goes to the program's own window procedure: a
+            // program that stops answering fails it.
+            const std::wstring now = TextWhenAnswering(status, longestWait);
+            statuses.insert(now);
+            const std::wstring caption = start.Text();
+            if (caption != L"Start Test")
+                started = true;
+            if (!faulted && now.find(StatusOf(c.moment)) != std::wstring::npos) {
+                faulted = true;
+                for (const std::string& line : c.fault)
+                    m_gauge->Require(line);
+                if (c.action == Action::kCloseMainWindow) {
+                    m_main.Close();
+                    closed = true;
+                } else if (c.action == Action::kEscOnRingList) {
+                    // The technician has the ring list in hand (its list
+                    // opened and closed again) and presses Esc.
+                    const Window rings = screen.Child(IDC_TG_RING_LIST);
+                    rings.Click();
+                    rings.Key(VK_RETURN);
+                    rings.Key(VK_ESCAPE);
+                }
+            }
+            const bool idle = caption == L"Start Test" && screen.IsEnabled();
+            if (faulted && idle && !recovered && !c.recover.empty() && now != L"Idle - Monitoring") {
+                fanAtFault = m_gauge->AllFanCommands();
+                recovered = true;
+                for (const std::string& line : c.recover)
+                    m_gauge->Require(line);
+            }
+            if (started && idle && (now == L"Idle - Monitoring" || completed.Text() == L"2")) {
+                if (++quiet >= 10)
+                    break;
+            } else {
+                quiet = 0;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    } catch (const drive::Failure&) {
+        if (!closed || m_program.IsRunning())
+            throw;
+    }
+    ASSERT_TRUE(faulted) << "the run never showed \"" << drive::Utf8(StatusOf(c.moment)) << "\"; asked:\n"
+                         << drive::Utf8(m_technician.PromptsText());
+    std::wstring asked;
+    for (const std::wstring& text : m_technician.messages)
+        asked += text + L"\n--\n";
+    std::wstring seen;
+    for (const std::wstring& s : statuses)
+        seen += s + L"\n";
+
+    // Nothing paused the run: a fault ends it or lets it go on.
+    for (const std::wstring& prompt : m_technician.prompts)
+        EXPECT_EQ(prompt.find(L"Test Pause"), std::wstring::npos) << "the run was paused";
+    EXPECT_LE(longestWait.count(), kAnswerWithin.count()) << "the program kept the technician waiting";
+
+    // The fan: stopped at the gauge whenever it answered.
+    const std::vector<int> fan = m_gauge->AllFanCommands();
+    ASSERT_FALSE(fan.empty());
+    EXPECT_EQ(fan.back(), fanOff) << "the fan was left running; asked:\n" << drive::Utf8(asked);
+    EXPECT_EQ(asked.find(kFanMayRun) != std::wstring::npos, c.fanMayRun)
+        << (c.fanMayRun ? "the gauge could not stop the fan and nobody said so" : "a stopped fan reported running")
+        << "; asked:\n" << drive::Utf8(asked);
+    // A gauge that still answered had the fan stopped when the run ended,
+    // before it was put right.
+    if (recovered && !c.fanMayRun && !fanAtFault.empty()) {
+        EXPECT_EQ(fanAtFault.back(), fanOff) << "the fan ran on after the run ended";
+    }
+    if (c.message != nullptr) {
+        EXPECT_NE(asked.find(c.message), std::wstring::npos) << "asked:\n" << drive::Utf8(asked);
+    }
+    if (c.status != nullptr) {
+        EXPECT_NE(seen.find(c.status), std::wstring::npos) << "status lines seen:\n" << drive::Utf8(seen);
+    }
+
+    if (c.outcome == Outcome::kProgramEnds) {
+        EXPECT_TRUE(closed);
+        m_program.WaitExit(drive::Ms(20000));
+        return;
+    }
+    if (!recovered && !c.recover.empty())
+        ADD_FAILURE() << "the run never ended in a failure; status lines seen:\n" << drive::Utf8(seen);
+
+    // The file as the technician saves it, from the results he goes on to.
+    screen.Child(IDC_TG_NEXT).WithTimeout(drive::Ms(5000)).WaitEnabled();
+    const std::wstring text = SaveResults(screen, L"after-fault.bld");
+    EXPECT_EQ(TestLines(text, 1), TestLines(before, 1)) << "the finished test changed";
+    const std::vector<walkthrough::SavedPoint> points = walkthrough::SavedPoints(text, L"D_");
+    if (c.outcome == Outcome::kEnds) {
+        EXPECT_EQ(walkthrough::FileValue(text, L"D_Completed_Tests:"), L"1");
+        EXPECT_TRUE(TestLines(text, 2).empty()) << "a second test was saved";
+        EXPECT_EQ(points.size(), walkthrough::SavedPoints(before, L"D_").size()) << "points of the lost run remain";
+    } else {
+        EXPECT_EQ(walkthrough::FileValue(text, L"D_Completed_Tests:"), L"2") << "asked:\n" << drive::Utf8(asked);
+        // Each test opens and closes with its baseline, the stations between.
+        int open = 0;
+        for (const walkthrough::SavedPoint& point : points) {
+            if (point.ring < 0)
+                open = 1 - open;
+            else
+                EXPECT_EQ(open, 1) << "a station outside its test";
+        }
+        EXPECT_EQ(open, 0) << "a test left open";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WhileTheFanRuns, FaultTest,
+    ::testing::Values(
+        FaultCase{"UnpluggedMidStationAndPluggedBack", false, Moment::kSampling, {"plant fault silent"},
+                  {"plant clear"}, Action::kNone, Outcome::kEnds, L"Communication lost", L"IS NOT CONNECTED", true},
+        FaultCase{"DeafToOneFanCommand", false, Moment::kAdjusting, {"fault silent 16 0 1"}, {}, Action::kNone,
+                  Outcome::kGoesOn, nullptr, nullptr, false},
+        FaultCase{"DeafToFanCommandsForGood", false, Moment::kAdjusting, {"fault silent 16 0 0"}, {"clear"},
+                  Action::kNone, Outcome::kEnds, nullptr, nullptr, true},
+        FaultCase{"LateAnswerToAFanCommand", false, Moment::kAdjusting, {"fault late 16 0 1 310"}, {}, Action::kNone,
+                  Outcome::kGoesOn, nullptr, nullptr, false},
+        FaultCase{"BuildingChannelOverRange", false, Moment::kAdjusting, {"plant fault overrange"}, {"plant clear"},
+                  Action::kNone, Outcome::kEnds, L"Communication lost", L"IS OVER RANGE", false},
+        FaultCase{"NetworkDropDuringBaselineComesBack", true, Moment::kBaseline, {"fault close any"}, {},
+                  Action::kNone, Outcome::kGoesOn, nullptr, L"Lost Connection - Attempting Reconnect", false},
+        FaultCase{"NetworkDropDuringBaselineForGood", true, Moment::kBaseline, {"announce off", "fault close any"},
+                  {"announce every 500"}, Action::kNone, Outcome::kEnds, L"Communication lost",
+                  L"Lost Connection - Attempting Reconnect", false},
+        FaultCase{"NetworkDropDuringAdjustmentComesBack", true, Moment::kAdjusting, {"fault close any"}, {},
+                  Action::kNone, Outcome::kGoesOn, nullptr, L"Lost Connection - Attempting Reconnect", false},
+        FaultCase{"NetworkDropDuringAdjustmentForGood", true, Moment::kAdjusting, {"announce off", "fault close any"},
+                  {"announce every 500"}, Action::kNone, Outcome::kEnds, nullptr,
+                  L"Lost Connection - Attempting Reconnect", true},
+        FaultCase{"MainWindowClosedDuringAdjustment", false, Moment::kAdjusting, {}, {}, Action::kCloseMainWindow,
+                  Outcome::kProgramEnds, nullptr, nullptr, false},
+        FaultCase{"EscOnTheRingList", false, Moment::kAdjusting, {}, {}, Action::kEscOnRingList, Outcome::kGoesOn,
+                  nullptr, nullptr, false}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
