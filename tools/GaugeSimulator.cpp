@@ -32,6 +32,10 @@
 //       drop     the byte in the middle of the reply is left out
 //       unplug   half the reply is sent, then nothing more until "plug"
 //       beyond   a channel reading of the given value (default 1300)
+//       late     the part of the reply that ends the exchange (for command 16
+//                the final 177, 176; for a one-part reply all of it) is sent
+//                <value> ms late (default 310); meanwhile the gauge reads
+//                nothing, so what the program sends waits on the line
 //     The first <skip> matching commands pass; then <count> of them (0: all
 //     from then on, the default 1) misbehave.
 //   clear | plug | stats | log | quit
@@ -115,12 +119,14 @@ void WaitUntil(double dDueMs)
 }
 
 struct Fault {
-    enum Kind { kSilent, kBadAck, kDrop, kUnplug, kBeyond } kind = kSilent;
+    enum Kind { kSilent, kBadAck, kDrop, kUnplug, kBeyond, kLate } kind = kSilent;
     int nCommand = -1;  // -1 any
     int nSkip = 0;
     int nCount = 1;     // 0 for ever
-    double dValue = 1300.0;
+    double dValue = 1300.0;  // beyond: the reading; late: the delay in ms
 };
+
+constexpr double kDefaultLateMs = 310.0;
 
 // The plant behind the gauges of one simulator: the primary gauge and any
 // auxiliary ones serve their ports on threads of their own.
@@ -274,7 +280,10 @@ std::string CGauge::Apply(const std::string& line)
         else if (kind == "drop") fault.kind = Fault::kDrop;
         else if (kind == "unplug") fault.kind = Fault::kUnplug;
         else if (kind == "beyond") fault.kind = Fault::kBeyond;
+        else if (kind == "late") fault.kind = Fault::kLate;
         else return "error unknown fault " + kind;
+        if (fault.kind == Fault::kLate)
+            fault.dValue = kDefaultLateMs;
         fault.nCommand = command == "any" ? -1 : std::atoi(command.c_str());
         int nSkip = 0, nCount = 0;
         if (in >> nSkip) {
@@ -374,6 +383,11 @@ void CGauge::SendWithFault(std::vector<unsigned char> reply, double dReceivedMs,
             reply[0] = static_cast<unsigned char>(nCommand + 2);
         if (pFault->kind == Fault::kDrop && bFinal)
             reply.erase(reply.begin() + static_cast<std::ptrdiff_t>(reply.size() / 2));
+        if (pFault->kind == Fault::kLate && bFinal && pFault->dValue > 0.0) {
+            Sleep(static_cast<DWORD>(pFault->dValue));
+            // Paced, the late part leaves as if the gauge began it now.
+            dReceivedMs = NowMs() - m_dByteMs;
+        }
         if (pFault->kind == Fault::kUnplug && bFinal) {
             reply.resize(reply.size() > 1 ? 2 : 1);
             Send(reply, dReceivedMs);
