@@ -131,7 +131,7 @@ int CQarCommunications::TryPort(int nComNumber)
         return 0;
     }
     m_hPort = hPort;
-    m_nPerByteTimeout = 0;
+    m_StandingTimeouts = standing;
 
     short nIdentity = 0;
     switch (GaugeHandshake()) {
@@ -156,7 +156,6 @@ int CQarCommunications::TryPort(int nComNumber)
     SetCommTimeouts(m_hPort, &m_SavedTimeouts);
     CloseHandle(m_hPort);
     m_hPort = nullptr;
-    m_nPerByteTimeout = 0;
     return 0;
 }
 
@@ -245,7 +244,6 @@ void CQarCommunications::ReleasePort()
     SetCommTimeouts(m_hPort, &m_SavedTimeouts);
     CloseHandle(m_hPort);
     m_hPort = nullptr;
-    m_nPerByteTimeout = 0;
 }
 
 int CQarCommunications::ResetIdentified()
@@ -460,7 +458,7 @@ void CQarCommunications::OpenPortNumber(int nComNumber)
         return;
     }
     m_hPort = hPort;
-    m_nPerByteTimeout = 0;
+    m_StandingTimeouts = m_SavedTimeouts;
 }
 
 void CQarCommunications::FormatDeviceInfo()

@@ -207,14 +207,9 @@ private:
     bool WifiRequest(const wchar_t* pszCommand, int nNumber, CString& strValue);
     void RejectWifiValue(const wchar_t* pszCommand);
 
-    // Puts the port's standing time-outs back after per-byte reads.
-    bool RestoreStandingTimeouts();
-
     // The time-outs a port had before the link opened it, put back on closing.
     COMMTIMEOUTS m_SavedTimeouts = {};
-    // Per-byte reads leave their read time-out on the port until another one,
-    // or the standing time-outs, are needed: a reading then costs no further
-    // calls to change them. 0 while the standing time-outs are set.
-    int m_nPerByteTimeout = 0;
+    // The time-outs the port keeps between reads; a read with a time-out of
+    // its own sets them again when it ends.
     COMMTIMEOUTS m_StandingTimeouts = {};
 };

@@ -49,16 +49,6 @@ int CQarCommunications::sendbyte(unsigned char nByte)
     return WriteFile(m_hPort, &nByte, 1, &nWritten, nullptr) && nWritten == 1 ? 1 : 0;
 }
 
-bool CQarCommunications::RestoreStandingTimeouts()
-{
-    if (m_nPerByteTimeout == 0)
-        return true;
-    if (!SetCommTimeouts(m_hPort, &m_StandingTimeouts))
-        return false;
-    m_nPerByteTimeout = 0;
-    return true;
-}
-
 unsigned short CQarCommunications::ReadByte(int nTimeoutMs)
 {
     if (m_bNetwork)
@@ -67,29 +57,43 @@ unsigned short CQarCommunications::ReadByte(int nTimeoutMs)
         return kFailed;
     unsigned char nByte = 0;
     DWORD nRead = 0;
+    bool bRead = false;
     if (nTimeoutMs > 0) {
-        // A time-out of its own for this byte: read interval 0, multiplier 0,
-        // the time-out as the constant, the write time-outs as they stand.
-        if (m_nPerByteTimeout != nTimeoutMs) {
-            if (m_nPerByteTimeout == 0 && !GetCommTimeouts(m_hPort, &m_StandingTimeouts))
-                return kFailed;
-            COMMTIMEOUTS perByte = m_StandingTimeouts;
+        // Most bytes come well within the standing read time-out (a constant
+        // wait for the whole read): such a byte is read with it, and the
+        // port's time-outs need not change at all.
+        COMMTIMEOUTS standing = m_StandingTimeouts;
+        ULONGLONG nWaitedMs = 0;
+        if (standing.ReadIntervalTimeout == 0 && standing.ReadTotalTimeoutMultiplier == 0 &&
+            standing.ReadTotalTimeoutConstant > 0 &&
+            standing.ReadTotalTimeoutConstant <= static_cast<DWORD>(nTimeoutMs)) {
+            const ULONGLONG nStart = GetTickCount64();
+            bRead = ReadFile(m_hPort, &nByte, 1, &nRead, nullptr) && nRead == 1;
+            nWaitedMs = GetTickCount64() - nStart;
+        }
+        // The rest of the time-out, or all of it: a time-out of its own for
+        // this byte (read interval 0, multiplier 0, the time left as the
+        // constant, the write time-outs as they stand), then the standing
+        // time-outs again, whatever the read gave.
+        if (!bRead && nWaitedMs < static_cast<ULONGLONG>(nTimeoutMs)) {
+            COMMTIMEOUTS perByte = standing;
             perByte.ReadIntervalTimeout = 0;
             perByte.ReadTotalTimeoutMultiplier = 0;
-            perByte.ReadTotalTimeoutConstant = static_cast<DWORD>(nTimeoutMs);
-            if (!SetCommTimeouts(m_hPort, &perByte))
-                return kFailed;
-            m_nPerByteTimeout = nTimeoutMs;
+            perByte.ReadTotalTimeoutConstant = static_cast<DWORD>(nTimeoutMs - nWaitedMs);
+            if (SetCommTimeouts(m_hPort, &perByte)) {
+                bRead = ReadFile(m_hPort, &nByte, 1, &nRead, nullptr) && nRead == 1;
+                SetCommTimeouts(m_hPort, &standing);
+            }
         }
-        return ReadFile(m_hPort, &nByte, 1, &nRead, nullptr) && nRead == 1 ? nByte : kFailed;
+    } else {
+        // Without a time-out: wait for a character, then read it with the
+        // standing time-outs. The event mask that comes back is not trusted
+        // (Wine can return an empty one); the read decides.
+        DWORD nMask = 0;
+        bRead = SetCommMask(m_hPort, EV_RXCHAR) && WaitCommEvent(m_hPort, &nMask, nullptr) &&
+                ReadFile(m_hPort, &nByte, 1, &nRead, nullptr) && nRead == 1;
     }
-    // Without a time-out: wait for a character, then read it with the
-    // standing time-outs. The event mask that comes back is not trusted
-    // (Wine can return an empty one); the read decides.
-    DWORD nMask = 0;
-    if (!RestoreStandingTimeouts() || !SetCommMask(m_hPort, EV_RXCHAR) || !WaitCommEvent(m_hPort, &nMask, nullptr))
-        return kFailed;
-    return ReadFile(m_hPort, &nByte, 1, &nRead, nullptr) && nRead == 1 ? nByte : kFailed;
+    return bRead ? nByte : kFailed;
 }
 
 int CQarCommunications::SendCommand(unsigned char nCommand, int nTimeoutMs, const wchar_t* /*pszDescription*/)

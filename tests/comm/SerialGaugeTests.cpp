@@ -5,6 +5,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <functional>
 #include <iterator>
 
 #include "comm/QarCommunications.h"
@@ -542,4 +543,55 @@ TEST_F(SerialGauge, PortProbingAndOpeningByNumber)
     // The port search passes over what is no serial port.
     m_link.m_nFirstPort = m_link.m_nLastPort = kPlainFilePort;
     EXPECT_EQ(0, m_link.OpenDevicePort());
+}
+
+// A read with a time-out of its own puts the port's standing time-outs back
+// whether its byte came or not, so that nothing between two exchanges reads
+// with a time-out left over from the last byte.
+TEST_F(SerialGauge, EveryReadLeavesTheStandingTimeoutsOnThePort)
+{
+    StartAndConnect({"pressure 1 42", "firmware 17"});
+    auto timeoutsOfThePort = [this] {
+        COMMTIMEOUTS timeouts{};
+        EXPECT_TRUE(GetCommTimeouts(m_link.m_hPort, &timeouts));
+        return std::vector<DWORD>{timeouts.ReadIntervalTimeout, timeouts.ReadTotalTimeoutMultiplier,
+                                  timeouts.ReadTotalTimeoutConstant, timeouts.WriteTotalTimeoutMultiplier,
+                                  timeouts.WriteTotalTimeoutConstant};
+    };
+    const std::vector<DWORD> standing{0, 0, 100, 0, 100};
+    EXPECT_EQ(standing, timeoutsOfThePort()) << "after opening";
+    const struct {
+        const char* pszWhat;
+        std::function<void()> exchange;
+    } cases[] = {
+        {"a byte that came", [this] {
+             EXPECT_EQ(1, m_link.SendCommand(6, 300, L"read firmware"));
+             EXPECT_EQ(17, m_link.ReadByte(250));
+         }},
+        {"a byte that did not come", [this] { EXPECT_EQ(9999, m_link.ReadByte(50)); }},
+        {"a reading", [this] { EXPECT_EQ(42.0, m_link.ReadChannel(m_link.m_Channels[0])); }},
+        {"a reading that failed", [this] {
+             m_gauge.Set({"fault silent 1"});
+             EXPECT_EQ(0.0, m_link.ReadChannel(m_link.m_Channels[0]));
+         }},
+        {"an autozero", [this] { m_link.AutoZeroChannel(m_link.m_Channels[0]); EXPECT_EQ(0, m_link.m_bFailed); }},
+        {"a fan command", [this] { EXPECT_EQ(300, m_link.SetFanSpeed(300)); }},
+        {"a byte read without a time-out", [this] {
+             EXPECT_EQ(1, m_link.sendbyte(7));
+             EXPECT_EQ(8, m_link.ReadByte(0));
+             EXPECT_EQ(212, m_link.ReadByte(0));
+         }},
+    };
+    for (const auto& c : cases) {
+        c.exchange();
+        EXPECT_EQ(standing, timeoutsOfThePort()) << "after " << c.pszWhat;
+    }
+
+    // A port opened by its number keeps the time-outs it had as its standing ones.
+    m_link.ClosePort();
+    m_link.OpenPortNumber(kLinkPort);
+    ASSERT_NE(nullptr, m_link.m_hPort);
+    const std::vector<DWORD> found = timeoutsOfThePort();
+    EXPECT_EQ(9999, m_link.ReadByte(30));
+    EXPECT_EQ(found, timeoutsOfThePort()) << "after a read on a port opened by number";
 }
