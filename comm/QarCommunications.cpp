@@ -132,6 +132,7 @@ int CQarCommunications::TryPort(int nComNumber)
     }
     m_hPort = hPort;
     m_StandingTimeouts = standing;
+    m_nResync = kInStep;
 
     short nIdentity = 0;
     switch (GaugeHandshake()) {
@@ -244,6 +245,7 @@ void CQarCommunications::ReleasePort()
     SetCommTimeouts(m_hPort, &m_SavedTimeouts);
     CloseHandle(m_hPort);
     m_hPort = nullptr;
+    m_nResync = kInStep;
 }
 
 int CQarCommunications::ResetIdentified()
@@ -375,22 +377,27 @@ int CQarCommunications::SetFanSpeed(short nValue)
 {
     if (m_bIoDisabled)
         return nValue;
-    int nResult;
-    if (!m_bGauge) {
-        nResult = SetBoxFanSpeed(nValue);
-    } else if (m_bNetwork) {
-        nResult = SetWifiFanSpeed(nValue);
-    } else {
-        const int nSent = nValue < 40 ? 40 : nValue;
-        const unsigned char nLow = static_cast<unsigned char>(nSent & 0xFF);
-        const unsigned char nHigh = static_cast<unsigned char>((nSent >> 8) & 0xFF);
-        if (!SendCommand(16, m_nReplyTimeout, L"fan speed") || !SendCommand(nLow, m_nReplyTimeout, L"fan speed low") ||
-            !SendCommand(nHigh, m_nReplyTimeout, L"fan speed high") ||
-            !SendCommand(176, m_nReplyTimeout, L"fan speed end") || ReadByte(m_nReplyTimeout) != 176)
-            return -1;
-        nResult = nSent;
+    if (!m_bGauge)
+        return SetBoxFanSpeed(nValue);
+    if (m_bNetwork)
+        return SetWifiFanSpeed(nValue);
+    // The gauge must take these bytes as this command and no other: nothing
+    // left on the line from before is read as its acknowledgements, and a
+    // gauge still inside an earlier command has given it up.
+    Resynchronise(true);
+    PurgeBoth();
+    const int nSent = nValue < 40 ? 40 : nValue;
+    const unsigned char nLow = static_cast<unsigned char>(nSent & 0xFF);
+    const unsigned char nHigh = static_cast<unsigned char>((nSent >> 8) & 0xFF);
+    if (!SendCommand(16, m_nReplyTimeout, L"fan speed") || !SendCommand(nLow, m_nReplyTimeout, L"fan speed low") ||
+        !SendCommand(nHigh, m_nReplyTimeout, L"fan speed high") ||
+        !SendCommand(176, m_nReplyTimeout, L"fan speed end") || ReadByte(m_nReplyTimeout) != 176) {
+        // Unconfirmed: the gauge may have taken the speed or not, and may
+        // still wait for the rest of the command.
+        NoteFailedExchange(kWaitOut);
+        return -1;
     }
-    return nResult;
+    return nSent;
 }
 
 double CQarCommunications::ReadBatteryVoltage()
@@ -459,6 +466,7 @@ void CQarCommunications::OpenPortNumber(int nComNumber)
     }
     m_hPort = hPort;
     m_StandingTimeouts = m_SavedTimeouts;
+    m_nResync = kInStep;
 }
 
 void CQarCommunications::FormatDeviceInfo()

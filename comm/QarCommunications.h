@@ -207,9 +207,23 @@ private:
     bool WifiRequest(const wchar_t* pszCommand, int nNumber, CString& strValue);
     void RejectWifiValue(const wchar_t* pszCommand);
 
+    // Getting back in step with a serial device after a failed exchange.
+    // kPurge: stale or late bytes may wait on the line. kWaitOut: a gauge
+    // may still be inside a fan command, waiting for bytes that never came,
+    // and would take the next command's bytes for them.
+    enum Resync { kInStep = 0, kPurge = 1, kWaitOut = 2 };
+    void NoteFailedExchange(int nResync);
+    // Before a command: purges after a failure and, where the gauge may be
+    // inside a command (or a fan command follows any failure), first reads
+    // what it still sends until it must have given that command up.
+    void Resynchronise(bool bFanCommand);
+
     // The time-outs a port had before the link opened it, put back on closing.
     COMMTIMEOUTS m_SavedTimeouts = {};
     // The time-outs the port keeps between reads; a read with a time-out of
     // its own sets them again when it ends.
     COMMTIMEOUTS m_StandingTimeouts = {};
+    int m_nResync = kInStep;
+    // When the last byte went out to, or came in from, the device.
+    ULONGLONG m_nLastTrafficTick = 0;
 };

@@ -12,6 +12,12 @@ enum Handshake { kBox = 0, kGauge = 1, kUnknown = 2 };
 constexpr unsigned char kPresence = 0x81;
 constexpr unsigned short kFailed = 9999;
 
+// A gauge that waits for the next byte of a command is taken to give the
+// command up after a second; the link waits a little longer before it
+// counts the gauge idle again.
+constexpr ULONGLONG kGaugeGivesUpMs = 1000;
+constexpr ULONGLONG kWaitOutMs = kGaugeGivesUpMs + 100;
+
 }  // namespace
 
 void CQarCommunications::PurgeBoth()
@@ -39,6 +45,41 @@ void CQarCommunications::DrainReceive(int nByteTimeoutMs, int nMaxBytes, ULONGLO
     PurgeBoth();
 }
 
+void CQarCommunications::NoteFailedExchange(int nResync)
+{
+    if (!m_bNetwork && nResync > m_nResync)
+        m_nResync = nResync;
+}
+
+// A failed exchange can leave bytes on the line that the next command would
+// take for its answer (an answer that came late, the rest of a reply cut
+// short), and it can leave a gauge inside a fan command, taking the next
+// command's bytes for the speed it still waits for. Before the next command
+// the link therefore clears both buffers; where a gauge may still be inside
+// a command, and always before a fan command, it first reads whatever the
+// gauge still sends until nothing has gone out or come in for longer than
+// the gauge waits for a byte.
+void CQarCommunications::Resynchronise(bool bFanCommand)
+{
+    if (m_nResync == kInStep || m_hPort == nullptr)
+        return;
+    if (m_nResync == kWaitOut || bFanCommand) {
+        const ULONGLONG nBudgetEnd = GetTickCount64() + 4 * kWaitOutMs;
+        for (;;) {
+            const ULONGLONG nNow = GetTickCount64();
+            const ULONGLONG nQuietAt = m_nLastTrafficTick + kWaitOutMs;
+            // A device that never stops sending is out of step for good;
+            // the commands that follow fail on their acknowledgements.
+            if (nNow >= nQuietAt || nNow >= nBudgetEnd)
+                break;
+            if (ReadByte(static_cast<int>(nQuietAt - nNow)) == kFailed && GetTickCount64() < nQuietAt)
+                break;  // the read itself failed: nothing to wait for
+        }
+    }
+    PurgeBoth();
+    m_nResync = kInStep;
+}
+
 int CQarCommunications::sendbyte(unsigned char nByte)
 {
     if (m_bNetwork)
@@ -46,7 +87,10 @@ int CQarCommunications::sendbyte(unsigned char nByte)
     if (m_hPort == nullptr)
         return 0;
     DWORD nWritten = 0;
-    return WriteFile(m_hPort, &nByte, 1, &nWritten, nullptr) && nWritten == 1 ? 1 : 0;
+    if (!WriteFile(m_hPort, &nByte, 1, &nWritten, nullptr) || nWritten != 1)
+        return 0;
+    m_nLastTrafficTick = GetTickCount64();
+    return 1;
 }
 
 unsigned short CQarCommunications::ReadByte(int nTimeoutMs)
@@ -93,13 +137,22 @@ unsigned short CQarCommunications::ReadByte(int nTimeoutMs)
         bRead = SetCommMask(m_hPort, EV_RXCHAR) && WaitCommEvent(m_hPort, &nMask, nullptr) &&
                 ReadFile(m_hPort, &nByte, 1, &nRead, nullptr) && nRead == 1;
     }
-    return bRead ? nByte : kFailed;
+    if (!bRead) {
+        NoteFailedExchange(kPurge);
+        return kFailed;
+    }
+    m_nLastTrafficTick = GetTickCount64();
+    return nByte;
 }
 
 int CQarCommunications::SendCommand(unsigned char nCommand, int nTimeoutMs, const wchar_t* /*pszDescription*/)
 {
+    Resynchronise(false);
     sendbyte(nCommand);
-    return ReadByte(nTimeoutMs) == ((nCommand + 1) & 0xFF) ? 1 : 0;
+    if (ReadByte(nTimeoutMs) == ((nCommand + 1) & 0xFF))
+        return 1;
+    NoteFailedExchange(kPurge);
+    return 0;
 }
 
 unsigned short CQarCommunications::ReadEeprom(unsigned short nAddress)
