@@ -236,6 +236,8 @@ bool CQarCommunications::SendAllBytes(const char* pBytes, int nBytes, int& nErro
     return true;
 }
 
+// A request that could not go out leaves the device with part of it or
+// none: the connection is closed, as after any failed request.
 int CQarCommunications::SendWifiCommand(const CString& strCommand)
 {
     const int nLength = strCommand.GetLength();
@@ -253,6 +255,8 @@ int CQarCommunications::SendWifiCommand(const CString& strCommand)
     if (!SendAllBytes(buffer, nLength, nError)) {
         m_strLastError.Format(L"WSA send() failed in SendWifiCommand() with error %s.",
                               GetWsaErrorText(nError).GetString());
+        if (m_bSocketOpen)
+            CloseWifiConnection();
         return 0;
     }
     return 1;
@@ -583,12 +587,22 @@ int CQarCommunications::ReadChannelWifi(int nChannel, double& dValue)
     return nResult;
 }
 
+bool CQarCommunications::AwaitWifiConfirmation(const wchar_t* pszExpected)
+{
+    if (ExpectWifiConfirmation(pszExpected))
+        return true;
+    // The device closed or reset the connection, or answered something
+    // else: what it did with the command is unknown, and a link that still
+    // counted as connected would send its keep-alive to a dead socket.
+    if (m_bSocketOpen)
+        CloseWifiConnection();
+    return false;
+}
+
 int CQarCommunications::WifiAutoZero()
 {
     CBusyScope busy(m_bBusy);
-    if (!SendWifiCommand(L"FZ\r\n"))
-        return 0;
-    return ExpectWifiConfirmation(L"FZOK");
+    return SendWifiCommand(L"FZ\r\n") && AwaitWifiConfirmation(L"FZOK") ? 1 : 0;
 }
 
 int CQarCommunications::SetWifiFanSpeed(short nValue)
@@ -596,7 +610,7 @@ int CQarCommunications::SetWifiFanSpeed(short nValue)
     CBusyScope busy(m_bBusy);
     CString strRequest;
     strRequest.Format(L"SF %d\r\n", nValue);
-    if (!SendWifiCommand(strRequest) || !ExpectWifiConfirmation(L"SFOK"))
+    if (!SendWifiCommand(strRequest) || !AwaitWifiConfirmation(L"SFOK"))
         return -1;
     return nValue;
 }
@@ -608,7 +622,7 @@ int CQarCommunications::SendFanSetting(short nValue)
     CBusyScope busy(m_bBusy);
     CString strRequest;
     strRequest.Format(L"FS %d\r\n", nValue);
-    if (!SendWifiCommand(strRequest) || !ExpectWifiConfirmation(L"FSOK"))
+    if (!SendWifiCommand(strRequest) || !AwaitWifiConfirmation(L"FSOK"))
         return -1;
     return nValue;
 }
@@ -624,9 +638,11 @@ int CQarCommunications::SetWifiDashDisplay(bool bOn)
         m_strLastError.Format(bOn ? L"WSA send() failed in EnableDashRQ40Display() with error %s."
                                   : L"WSA send() failed in DisableDashRQ40Display() with error %s.",
                               GetWsaErrorText(nError).GetString());
+        if (m_bSocketOpen)
+            CloseWifiConnection();
         return 0;
     }
-    return ExpectWifiConfirmation(bOn ? L"DDOK" : L"UDOK");
+    return AwaitWifiConfirmation(bOn ? L"DDOK" : L"UDOK") ? 1 : 0;
 }
 
 short CQarCommunications::IdentifyRQ80()

@@ -96,7 +96,9 @@ UINT CQarCommThreads::AutoZero()
     for (int i = 0; i < nRecords; ++i) {
         for (int nAttempt = 0; nAttempt < kAttempts; ++nAttempt) {
             link.AutoZeroChannel(link.m_Channels[i]);
-            if (!link.m_bFailed)
+            // A network gauge that did not confirm has lost its connection:
+            // another attempt would only replace the reason with its own.
+            if (!link.m_bFailed || (link.m_bNetwork && !link.m_bSocketOpen))
                 break;
         }
         if (link.m_bFailed)

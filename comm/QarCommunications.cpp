@@ -216,7 +216,8 @@ int CQarCommunications::CloseDevice()
     if (m_bGauge && m_bNetwork && m_bConnected) {
         if (!m_bRQ80)
             DisableDashRQ40Display();
-        if (!CloseWifiConnection())
+        // An unconfirmed dash command has closed the connection already.
+        if (m_bSocketOpen && !CloseWifiConnection())
             return 0;
         m_bConnected = 0;
         return 1;

@@ -205,6 +205,9 @@ private:
     // reply value, and the failure of a reply whose value is unusable.
     bool SendAllBytes(const char* pBytes, int nBytes, int& nError);
     bool WifiRequest(const wchar_t* pszCommand, int nNumber, CString& strValue);
+    // The confirmation of a command just sent; a command that is not
+    // confirmed closes the connection.
+    bool AwaitWifiConfirmation(const wchar_t* pszExpected);
     void RejectWifiValue(const wchar_t* pszCommand);
 
     // Getting back in step with a serial device after a failed exchange.

@@ -734,5 +734,18 @@ TEST(GaugeJobsOnTheNetwork, OneRequestForBothChannelsNoDashForAnRQ80AndReidentif
     EXPECT_EQ(1, link.m_bFailed);
     EXPECT_EQ(0, link.m_bSocketOpen);
     EXPECT_EQ(std::vector<std::string>{"G0"}, model.TakeRequests());
+
+    // An autozero the gauge does not confirm closes the connection and is
+    // not tried again on it: the reason stays the gauge's answer.
+    ASSERT_EQ(1, link.OpenWifiConnection(device));
+    model.TakeRequests();
+    ASSERT_EQ("ok", model.Apply("fault raw FZ FZNO\\r\\n"));
+    job.m_nJob = CQarCommThreads::kAutoZero;
+    ASSERT_TRUE(group.Run(jobs, 1, THREAD_PRIORITY_NORMAL));
+    EXPECT_EQ(0u, group.GetOutcomes()[0].dwExitCode);
+    EXPECT_EQ(1, link.m_bFailed);
+    EXPECT_EQ(0, link.m_bSocketOpen + link.m_bConnected);
+    EXPECT_EQ(std::vector<std::string>{"FZ"}, model.TakeRequests());
+    EXPECT_EQ(-1, link.m_strLastError.Find(L"send()")) << link.m_strLastError.GetString();
     model.Stop();
 }
