@@ -88,8 +88,11 @@ double CQarCommThreads::ConvertLztCounts(const CChannelCalibration& channel, dou
 UINT CQarCommThreads::AutoZero()
 {
     CQarCommunications& link = *m_pLink;
-    if (link.m_bGauge && !link.m_bRQ80 && m_bEnableDash && !link.EnableDashRQ40Display())
+    if (link.m_bGauge && !link.m_bRQ80 && m_bEnableDash && !link.EnableDashRQ40Display()) {
+        // Nothing was zeroed: the link reports it as a zeroing that failed.
+        link.m_bFailed = 1;
         return kDashRefused;
+    }
     // A gauge zeroes all its channels on one command. A box has its records
     // zeroed one by one; the link holds sixteen, whatever the caller asks.
     const int nRecords = link.m_bGauge ? 1 : std::clamp(m_nChannels, 0, kMaxRecords);

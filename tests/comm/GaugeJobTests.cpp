@@ -293,7 +293,8 @@ TEST_F(GaugeJobs, AutoZeroOnAGauge)
     };
     const Case cases[] = {
         {"dash acknowledged", {}, 0, 1, 0, 1, 1, 1, 0},
-        {"dash not acknowledged", {"fault silent 11 0 0"}, 0, 1, 10, 1, 0, 0, 0},
+        // Nothing zeroed: the job fails as a zeroing that failed does.
+        {"dash not acknowledged", {"fault silent 11 0 0"}, 0, 1, 10, 1, 0, 0, 1},
         {"no dash asked", {}, 0, 0, 0, 0, 1, 1, 0},
         {"RQ80 needs no dash command", {}, 1, 1, 0, 0, 1, 1, 0},
         {"two failures, then zeroed", {"fault silent 8 0 2"}, 0, 0, 0, 0, 3, 1, 0},
