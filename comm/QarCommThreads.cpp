@@ -65,13 +65,20 @@ UINT CQarCommThreads::RunJob()
 {
     if (m_pLink == nullptr)
         return 0;
+    // The link knows that this thread works on it until the job ends, so
+    // that no other thread closes or opens its port meanwhile.
+    CQarCommunications& link = *m_pLink;
+    link.BeginJob();
+    UINT nExitCode = 0;
     switch (m_nJob) {
-    case kAutoZero: return AutoZero();
-    case kReadChannels: return ReadChannels();
-    case kProbePort: return ProbePort();
-    case kReidentify: return Reidentify();
-    default: return 0;
+    case kAutoZero: nExitCode = AutoZero(); break;
+    case kReadChannels: nExitCode = ReadChannels(); break;
+    case kProbePort: nExitCode = ProbePort(); break;
+    case kReidentify: nExitCode = Reidentify(); break;
+    default: break;
     }
+    link.EndJob();
+    return nExitCode;
 }
 
 double CQarCommThreads::ConvertLztCounts(const CChannelCalibration& channel, double dCount)

@@ -22,13 +22,13 @@ constexpr ULONGLONG kWaitOutMs = kGaugeGivesUpMs + 100;
 
 void CQarCommunications::PurgeBoth()
 {
-    if (m_hPort != nullptr)
+    if (m_hPort != nullptr && ClaimLink(true))
         PurgeComm(m_hPort, PURGE_RXCLEAR | PURGE_TXCLEAR);
 }
 
 void CQarCommunications::PurgeReceive()
 {
-    if (m_hPort != nullptr)
+    if (m_hPort != nullptr && ClaimLink(true))
         PurgeComm(m_hPort, PURGE_RXCLEAR);
 }
 
@@ -82,6 +82,8 @@ void CQarCommunications::Resynchronise(bool bFanCommand)
 
 int CQarCommunications::sendbyte(unsigned char nByte)
 {
+    if (!ClaimLink(true))
+        return 0;
     if (m_bNetwork)
         return SendWifiByte(nByte);
     if (m_hPort == nullptr)
@@ -95,6 +97,8 @@ int CQarCommunications::sendbyte(unsigned char nByte)
 
 unsigned short CQarCommunications::ReadByte(int nTimeoutMs)
 {
+    if (!ClaimLink(true))
+        return kFailed;
     if (m_bNetwork)
         return static_cast<unsigned short>(GetWifiByte(nTimeoutMs));
     if (m_hPort == nullptr)
