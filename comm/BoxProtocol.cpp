@@ -70,6 +70,7 @@ bool CQarCommunications::ReadBoxDigits(int nRegister, int nRangeFlag, int nTimeo
     if (nCommand < 0)
         return false;
     // A late byte of an earlier exchange would shift every digit.
+    Resynchronise(false);
     PurgeReceive();
     sendbyte(static_cast<unsigned char>(nCommand));
     unsigned short nBytes[4];
@@ -129,6 +130,7 @@ double CQarCommunications::ReadBoxChannel(const CChannelCalibration& channel)
         m_bFailed = 1;
         return 0.0;
     }
+    Resynchronise(false);
     PurgeReceive();
     sendbyte(static_cast<unsigned char>(nCommand));
     const unsigned short nStatus = ReadByte(m_nReplyTimeout);
@@ -161,6 +163,7 @@ void CQarCommunications::ZeroBoxChannel(CChannelCalibration& channel)
         m_bFailed = 1;
         return;
     }
+    Resynchronise(false);
     PurgeReceive();
     sendbyte(static_cast<unsigned char>(nCommand));
     const unsigned short nStatus = ReadByte(kZeroStatusTimeoutMs);
@@ -235,10 +238,16 @@ int CQarCommunications::SetBoxFanSpeed(short nValue)
     int nSent = nValue < kFanMinimum ? kFanMinimum : nValue;
     if (nSent > kFanMaximum)
         nSent = kFanMaximum;
-    sendbyte(kFanOutput);
-    if (!sendbyte(static_cast<unsigned char>(nSent >> 4)) ||
-        !sendbyte(static_cast<unsigned char>((nSent & 0x0F) << 4)))
+    // The box answers nothing to a fan command; what it must not do is take
+    // its bytes as part of an earlier exchange, or its data bytes as
+    // commands when the command byte did not go out.
+    Resynchronise(true);
+    PurgeBoth();
+    if (!sendbyte(kFanOutput) || !sendbyte(static_cast<unsigned char>(nSent >> 4)) ||
+        !sendbyte(static_cast<unsigned char>((nSent & 0x0F) << 4))) {
+        NoteFailedExchange(kWaitOut);
         return -1;
+    }
     return nSent;
 }
 

@@ -70,11 +70,12 @@ int WaitForSocket(SOCKET hSocket, int nTimeoutMs, bool bWrite)
     return FD_ISSET(hSocket, &set) ? 1 : 2;
 }
 
-void WaitProgramMs(int nMs)
+// Waits on the program clock; a job that is being ended stops waiting.
+void WaitProgramMs(int nMs, const std::atomic<int>& bEnding)
 {
     CClock& clock = GetProgramClock();
     const std::int64_t nEnd = clock.GetMilliseconds() + nMs;
-    while (clock.GetMilliseconds() < nEnd)
+    while (clock.GetMilliseconds() < nEnd && !bEnding.load())
         Sleep(5);
 }
 
@@ -121,6 +122,9 @@ CString CQarCommunications::GetJsonValue(const CString& strJson, const CString& 
 
 int CQarCommunications::OpenWifiConnection(const CWifiDeviceInfo& device)
 {
+    // Never a second socket beside one that a job still uses.
+    if (!ClaimLink(true))
+        return 0;
     // The descriptor may be m_Device itself, which is cleared below.
     const CWifiDeviceInfo taken = device;
     m_Device.m_strAddress.Empty();
@@ -182,12 +186,19 @@ int CQarCommunications::OpenWifiConnection(const CWifiDeviceInfo& device)
     m_bLowBattery = 0;
     m_bRQ80 = m_Device.m_nDeviceType == 10 ? 1 : 0;
     // The device needs a moment after the connection before it answers.
-    WaitProgramMs(2000);
+    WaitProgramMs(2000, m_bEndingJob);
     return 1;
 }
 
 bool CQarCommunications::CloseWifiConnection()
 {
+    // A job that holds the socket and did not end in time closes it itself
+    // as it ends; until then the link counts as closed.
+    if (!ClaimLink(false) && LeaveCloseToJob()) {
+        m_bSocketOpen = 0;
+        m_bConnected = 0;
+        return false;
+    }
     if (shutdown(m_ConnectSocket, SD_SEND) != SOCKET_ERROR) {
         closesocket(m_ConnectSocket);
         m_ConnectSocket = INVALID_SOCKET;
@@ -211,6 +222,10 @@ bool CQarCommunications::CloseWifiConnection()
 
 bool CQarCommunications::SendAllBytes(const char* pBytes, int nBytes, int& nError)
 {
+    if (!ClaimLink(true)) {
+        nError = WSAECONNABORTED;
+        return false;
+    }
     // The socket does not block, so a send may take only part of the
     // request; the rest follows once the socket takes more.
     int nSent = 0;
@@ -236,6 +251,8 @@ bool CQarCommunications::SendAllBytes(const char* pBytes, int nBytes, int& nErro
     return true;
 }
 
+// A request that could not go out leaves the device with part of it or
+// none: the connection is closed, as after any failed request.
 int CQarCommunications::SendWifiCommand(const CString& strCommand)
 {
     const int nLength = strCommand.GetLength();
@@ -253,6 +270,8 @@ int CQarCommunications::SendWifiCommand(const CString& strCommand)
     if (!SendAllBytes(buffer, nLength, nError)) {
         m_strLastError.Format(L"WSA send() failed in SendWifiCommand() with error %s.",
                               GetWsaErrorText(nError).GetString());
+        if (m_bSocketOpen)
+            CloseWifiConnection();
         return 0;
     }
     return 1;
@@ -271,6 +290,10 @@ short CQarCommunications::SendWifiRequest(const wchar_t* pszCommand, int nNumber
 short CQarCommunications::RecvWiflyDataString(const CString& strCommand, CString& strValue, int bRaw)
 {
     strValue.Empty();
+    if (!ClaimLink(true)) {
+        m_strLastError = L"The link is being closed in RecvWiflyDataString().";
+        return kFailed;
+    }
     // A device that babbles or trickles bytes without ever ending its line
     // must not hold the thread that asked: the reply is bounded in length
     // and in total time as well as per piece.
@@ -368,6 +391,8 @@ int CQarCommunications::ExpectWifiConfirmation(const wchar_t* pszExpected)
 
 short CQarCommunications::GetWifiByte(int nTimeoutMs)
 {
+    if (!ClaimLink(true))
+        return kFailed;
     const int nReady = WaitForSocket(m_ConnectSocket, nTimeoutMs, false);
     if (nReady == SOCKET_ERROR) {
         m_strLastError.Format(L"WSA select() failed in GetWifiByte() with error %s.",
@@ -583,12 +608,22 @@ int CQarCommunications::ReadChannelWifi(int nChannel, double& dValue)
     return nResult;
 }
 
+bool CQarCommunications::AwaitWifiConfirmation(const wchar_t* pszExpected)
+{
+    if (ExpectWifiConfirmation(pszExpected))
+        return true;
+    // The device closed or reset the connection, or answered something
+    // else: what it did with the command is unknown, and a link that still
+    // counted as connected would send its keep-alive to a dead socket.
+    if (m_bSocketOpen)
+        CloseWifiConnection();
+    return false;
+}
+
 int CQarCommunications::WifiAutoZero()
 {
     CBusyScope busy(m_bBusy);
-    if (!SendWifiCommand(L"FZ\r\n"))
-        return 0;
-    return ExpectWifiConfirmation(L"FZOK");
+    return SendWifiCommand(L"FZ\r\n") && AwaitWifiConfirmation(L"FZOK") ? 1 : 0;
 }
 
 int CQarCommunications::SetWifiFanSpeed(short nValue)
@@ -596,7 +631,7 @@ int CQarCommunications::SetWifiFanSpeed(short nValue)
     CBusyScope busy(m_bBusy);
     CString strRequest;
     strRequest.Format(L"SF %d\r\n", nValue);
-    if (!SendWifiCommand(strRequest) || !ExpectWifiConfirmation(L"SFOK"))
+    if (!SendWifiCommand(strRequest) || !AwaitWifiConfirmation(L"SFOK"))
         return -1;
     return nValue;
 }
@@ -608,7 +643,7 @@ int CQarCommunications::SendFanSetting(short nValue)
     CBusyScope busy(m_bBusy);
     CString strRequest;
     strRequest.Format(L"FS %d\r\n", nValue);
-    if (!SendWifiCommand(strRequest) || !ExpectWifiConfirmation(L"FSOK"))
+    if (!SendWifiCommand(strRequest) || !AwaitWifiConfirmation(L"FSOK"))
         return -1;
     return nValue;
 }
@@ -624,9 +659,11 @@ int CQarCommunications::SetWifiDashDisplay(bool bOn)
         m_strLastError.Format(bOn ? L"WSA send() failed in EnableDashRQ40Display() with error %s."
                                   : L"WSA send() failed in DisableDashRQ40Display() with error %s.",
                               GetWsaErrorText(nError).GetString());
+        if (m_bSocketOpen)
+            CloseWifiConnection();
         return 0;
     }
-    return ExpectWifiConfirmation(bOn ? L"DDOK" : L"UDOK");
+    return AwaitWifiConfirmation(bOn ? L"DDOK" : L"UDOK") ? 1 : 0;
 }
 
 short CQarCommunications::IdentifyRQ80()

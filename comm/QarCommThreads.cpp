@@ -65,13 +65,20 @@ UINT CQarCommThreads::RunJob()
 {
     if (m_pLink == nullptr)
         return 0;
+    // The link knows that this thread works on it until the job ends, so
+    // that no other thread closes or opens its port meanwhile.
+    CQarCommunications& link = *m_pLink;
+    link.BeginJob();
+    UINT nExitCode = 0;
     switch (m_nJob) {
-    case kAutoZero: return AutoZero();
-    case kReadChannels: return ReadChannels();
-    case kProbePort: return ProbePort();
-    case kReidentify: return Reidentify();
-    default: return 0;
+    case kAutoZero: nExitCode = AutoZero(); break;
+    case kReadChannels: nExitCode = ReadChannels(); break;
+    case kProbePort: nExitCode = ProbePort(); break;
+    case kReidentify: nExitCode = Reidentify(); break;
+    default: break;
     }
+    link.EndJob();
+    return nExitCode;
 }
 
 double CQarCommThreads::ConvertLztCounts(const CChannelCalibration& channel, double dCount)
@@ -88,15 +95,20 @@ double CQarCommThreads::ConvertLztCounts(const CChannelCalibration& channel, dou
 UINT CQarCommThreads::AutoZero()
 {
     CQarCommunications& link = *m_pLink;
-    if (link.m_bGauge && !link.m_bRQ80 && m_bEnableDash && !link.EnableDashRQ40Display())
+    if (link.m_bGauge && !link.m_bRQ80 && m_bEnableDash && !link.EnableDashRQ40Display()) {
+        // Nothing was zeroed: the link reports it as a zeroing that failed.
+        link.m_bFailed = 1;
         return kDashRefused;
+    }
     // A gauge zeroes all its channels on one command. A box has its records
     // zeroed one by one; the link holds sixteen, whatever the caller asks.
     const int nRecords = link.m_bGauge ? 1 : std::clamp(m_nChannels, 0, kMaxRecords);
     for (int i = 0; i < nRecords; ++i) {
         for (int nAttempt = 0; nAttempt < kAttempts; ++nAttempt) {
             link.AutoZeroChannel(link.m_Channels[i]);
-            if (!link.m_bFailed)
+            // A network gauge that did not confirm has lost its connection:
+            // another attempt would only replace the reason with its own.
+            if (!link.m_bFailed || (link.m_bNetwork && !link.m_bSocketOpen))
                 break;
         }
         if (link.m_bFailed)

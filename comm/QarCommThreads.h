@@ -5,7 +5,8 @@
 // thread (CGaugeJobGroup does it for a group) and reads the results from this
 // object and from the link once the thread has ended. Failures are told by
 // the link's m_bFailed and m_bOverRange; the only non-zero exit code is
-// kDashRefused.
+// kDashRefused, an autozero that zeroed nothing, which sets m_bFailed too.
+// The link is marked as worked on for the length of the job.
 #pragma once
 
 #include "comm/ChannelCalibration.h"

@@ -1,5 +1,6 @@
 #include "comm/QarCommunications.h"
 
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <ctime>
@@ -25,6 +26,92 @@ CQarCommunications::CQarCommunications()
 CQarCommunications::~CQarCommunications()
 {
     TraceLifecycle("CQarCommunications", false);
+    // A job still running on the link would go on using this object: its
+    // exchanges fail from now on and the link goes once it has ended. Each
+    // exchange is bounded by its time-outs, so the wait is too.
+    {
+        std::unique_lock<std::mutex> lock(m_jobMutex);
+        if (m_dwJobThread.load() != 0 && m_dwJobThread.load() != GetCurrentThreadId()) {
+            m_bEndingJob = 1;
+            m_jobEnded.wait(lock, [this] { return m_dwJobThread.load() == 0; });
+        }
+    }
+    // The owner closes the device first; a port or socket it left open is
+    // not kept by a link that is gone.
+    if (m_ConnectSocket != INVALID_SOCKET)
+        closesocket(m_ConnectSocket);
+    if (m_hPort != nullptr) {
+        SetCommTimeouts(m_hPort, &m_SavedTimeouts);
+        CloseHandle(m_hPort);
+    }
+}
+
+void CQarCommunications::BeginJob()
+{
+    std::lock_guard<std::mutex> lock(m_jobMutex);
+    m_dwJobThread = GetCurrentThreadId();
+    m_bJobOutlivedWait = false;
+}
+
+void CQarCommunications::EndJob()
+{
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(m_jobMutex);
+            if (!m_bCloseAfterJob) {
+                m_dwJobThread = 0;
+                m_bEndingJob = 0;
+                m_bJobOutlivedWait = false;
+                break;
+            }
+            m_bCloseAfterJob = false;
+        }
+        // Still the job's thread: the handles it held are closed here.
+        CloseForEndedJob();
+    }
+    m_jobEnded.notify_all();
+}
+
+bool CQarCommunications::ClaimLink(bool bExchange)
+{
+    const DWORD dwJobThread = m_dwJobThread.load();
+    if (dwJobThread == 0)
+        return true;
+    if (dwJobThread == GetCurrentThreadId())
+        return !bExchange || !m_bEndingJob.load();
+    // The job has outlived its caller's wait; whatever it still does has
+    // failed already. Its exchanges fail at once from here, so it ends
+    // within the wait of the one it is in. A job that outlived this wait
+    // once is not waited for again: the operations that follow fail at once
+    // until it has ended.
+    std::unique_lock<std::mutex> lock(m_jobMutex);
+    if (m_dwJobThread.load() == 0)
+        return true;
+    m_bEndingJob = 1;
+    if (m_bJobOutlivedWait)
+        return false;
+    if (m_jobEnded.wait_for(lock, std::chrono::milliseconds(kJobEndWaitMs),
+                            [this] { return m_dwJobThread.load() == 0; }))
+        return true;
+    m_bJobOutlivedWait = true;
+    return false;
+}
+
+bool CQarCommunications::LeaveCloseToJob()
+{
+    std::lock_guard<std::mutex> lock(m_jobMutex);
+    const DWORD dwJobThread = m_dwJobThread.load();
+    if (dwJobThread == 0 || dwJobThread == GetCurrentThreadId())
+        return false;
+    m_bCloseAfterJob = true;
+    return true;
+}
+
+void CQarCommunications::CloseForEndedJob()
+{
+    if (m_ConnectSocket != INVALID_SOCKET)
+        CloseWifiConnection();
+    ReleasePort();
 }
 
 void CQarCommunications::InitChannelTable()
@@ -89,6 +176,9 @@ bool CQarCommunications::SetLineSettings(HANDLE hPort)
 
 int CQarCommunications::OpenDevicePort()
 {
+    // Never a second port or socket beside one that a job still uses.
+    if (!ClaimLink(true))
+        return 0;
     if (m_bNetwork)
         return OpenWifiConnection(m_Device);
 
@@ -131,7 +221,8 @@ int CQarCommunications::TryPort(int nComNumber)
         return 0;
     }
     m_hPort = hPort;
-    m_nPerByteTimeout = 0;
+    m_StandingTimeouts = standing;
+    m_nResync = kInStep;
 
     short nIdentity = 0;
     switch (GaugeHandshake()) {
@@ -156,7 +247,6 @@ int CQarCommunications::TryPort(int nComNumber)
     SetCommTimeouts(m_hPort, &m_SavedTimeouts);
     CloseHandle(m_hPort);
     m_hPort = nullptr;
-    m_nPerByteTimeout = 0;
     return 0;
 }
 
@@ -178,6 +268,13 @@ void CQarCommunications::ConnectDevice()
     m_bOverRange = 0;
     m_bLowBattery = 0;
     m_bFailed = 0;
+    // A job that still holds the link and does not end leaves it as it is:
+    // not identified by this call.
+    if (!ClaimLink(true)) {
+        m_bFailed = 1;
+        m_bIdentified = 0;
+        return;
+    }
     // Only an identity that the last identification filled marks the link
     // identified: a device that opened but then failed to identify is not.
     short nIdentity = 0;
@@ -213,10 +310,20 @@ void CQarCommunications::ConnectDevice()
 int CQarCommunications::CloseDevice()
 {
     TraceLifecycleEvent("CloseDevice");
+    // A job still on the link ends first. One that does not end in time
+    // gets no closing commands; its port or socket is closed as it ends.
+    if (!ClaimLink(true)) {
+        ReleasePort();
+        if (m_ConnectSocket != INVALID_SOCKET)
+            CloseWifiConnection();
+        m_bConnected = 0;
+        return 1;
+    }
     if (m_bGauge && m_bNetwork && m_bConnected) {
         if (!m_bRQ80)
             DisableDashRQ40Display();
-        if (!CloseWifiConnection())
+        // An unconfirmed dash command has closed the connection already.
+        if (m_bSocketOpen && !CloseWifiConnection())
             return 0;
         m_bConnected = 0;
         return 1;
@@ -241,11 +348,15 @@ void CQarCommunications::ReleasePort()
 {
     if (m_hPort == nullptr)
         return;
-    PurgeBoth();
+    // A job that holds the port and did not end in time closes the port
+    // itself as it ends.
+    if (!ClaimLink(false) && LeaveCloseToJob())
+        return;
+    PurgeComm(m_hPort, PURGE_RXCLEAR | PURGE_TXCLEAR);
     SetCommTimeouts(m_hPort, &m_SavedTimeouts);
     CloseHandle(m_hPort);
     m_hPort = nullptr;
-    m_nPerByteTimeout = 0;
+    m_nResync = kInStep;
 }
 
 int CQarCommunications::ResetIdentified()
@@ -377,22 +488,27 @@ int CQarCommunications::SetFanSpeed(short nValue)
 {
     if (m_bIoDisabled)
         return nValue;
-    int nResult;
-    if (!m_bGauge) {
-        nResult = SetBoxFanSpeed(nValue);
-    } else if (m_bNetwork) {
-        nResult = SetWifiFanSpeed(nValue);
-    } else {
-        const int nSent = nValue < 40 ? 40 : nValue;
-        const unsigned char nLow = static_cast<unsigned char>(nSent & 0xFF);
-        const unsigned char nHigh = static_cast<unsigned char>((nSent >> 8) & 0xFF);
-        if (!SendCommand(16, m_nReplyTimeout, L"fan speed") || !SendCommand(nLow, m_nReplyTimeout, L"fan speed low") ||
-            !SendCommand(nHigh, m_nReplyTimeout, L"fan speed high") ||
-            !SendCommand(176, m_nReplyTimeout, L"fan speed end") || ReadByte(m_nReplyTimeout) != 176)
-            return -1;
-        nResult = nSent;
+    if (!m_bGauge)
+        return SetBoxFanSpeed(nValue);
+    if (m_bNetwork)
+        return SetWifiFanSpeed(nValue);
+    // The gauge must take these bytes as this command and no other: nothing
+    // left on the line from before is read as its acknowledgements, and a
+    // gauge still inside an earlier command has given it up.
+    Resynchronise(true);
+    PurgeBoth();
+    const int nSent = nValue < 40 ? 40 : nValue;
+    const unsigned char nLow = static_cast<unsigned char>(nSent & 0xFF);
+    const unsigned char nHigh = static_cast<unsigned char>((nSent >> 8) & 0xFF);
+    if (!SendCommand(16, m_nReplyTimeout, L"fan speed") || !SendCommand(nLow, m_nReplyTimeout, L"fan speed low") ||
+        !SendCommand(nHigh, m_nReplyTimeout, L"fan speed high") ||
+        !SendCommand(176, m_nReplyTimeout, L"fan speed end") || ReadByte(m_nReplyTimeout) != 176) {
+        // Unconfirmed: the gauge may have taken the speed or not, and may
+        // still wait for the rest of the command.
+        NoteFailedExchange(kWaitOut);
+        return -1;
     }
-    return nResult;
+    return nSent;
 }
 
 double CQarCommunications::ReadBatteryVoltage()
@@ -449,6 +565,8 @@ int CQarCommunications::CheckPort(int nPortIndex)
 
 void CQarCommunications::OpenPortNumber(int nComNumber)
 {
+    if (!ClaimLink(true))
+        return;
     if (m_hPort != nullptr)
         ReleasePort();
     HANDLE hPort = OpenComHandle(nComNumber, nullptr);
@@ -460,7 +578,8 @@ void CQarCommunications::OpenPortNumber(int nComNumber)
         return;
     }
     m_hPort = hPort;
-    m_nPerByteTimeout = 0;
+    m_StandingTimeouts = m_SavedTimeouts;
+    m_nResync = kInStep;
 }
 
 void CQarCommunications::FormatDeviceInfo()

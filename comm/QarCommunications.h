@@ -6,13 +6,20 @@
 //
 // Failure values: the low-level reads give 9999; a channel reading that
 // fails gives 0.0 with m_bFailed, one beyond the gauge's range 0.0 with
-// m_bOverRange. The flags describe the last call only. Nothing is locked:
-// one thread at a time works on a link.
+// m_bOverRange. The flags describe the last call only.
+//
+// One thread at a time works on a link. A worker marks the link for the
+// length of its job (BeginJob, EndJob); any other thread that then closes,
+// opens or talks on the link first makes the job's exchanges fail at once
+// and waits for the job to end, so that no port or socket is closed, reused
+// or deleted under it.
 #pragma once
 
 #include <winsock2.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 #include "comm/ChannelCalibration.h"
@@ -56,6 +63,15 @@ public:
     // The COM numbers a search covering these settings tries, in order.
     static std::vector<int> GetPortSearchOrder(short nFirstPort, short nLastPort, int nPortIndex,
                                                int nPortCount);
+    // The worker's thread runs a job on the link from BeginJob to EndJob.
+    void BeginJob();
+    void EndJob();
+    bool IsJobRunning() const { return m_dwJobThread.load() != 0; }
+    // How long another thread waits for a job to end once its exchanges
+    // fail at once: the longest single wait of an exchange (a network
+    // reply's 5 s), with room to spare.
+    static constexpr DWORD kJobEndWaitMs = 6000;
+
     // Applies the gauge's limits to a value read: beyond +-5000 sets
     // m_bFailed, beyond +-1250 (+-2500 for an RQ80) sets m_bOverRange, and
     // either gives 0.0; a value that is not a number counts as beyond the
@@ -205,16 +221,47 @@ private:
     // reply value, and the failure of a reply whose value is unusable.
     bool SendAllBytes(const char* pBytes, int nBytes, int& nError);
     bool WifiRequest(const wchar_t* pszCommand, int nNumber, CString& strValue);
+    // The confirmation of a command just sent; a command that is not
+    // confirmed closes the connection.
+    bool AwaitWifiConfirmation(const wchar_t* pszExpected);
     void RejectWifiValue(const wchar_t* pszCommand);
 
-    // Puts the port's standing time-outs back after per-byte reads.
-    bool RestoreStandingTimeouts();
+    // Getting back in step with a serial device after a failed exchange.
+    // kPurge: stale or late bytes may wait on the line. kWaitOut: a gauge
+    // may still be inside a fan command, waiting for bytes that never came,
+    // and would take the next command's bytes for them.
+    enum Resync { kInStep = 0, kPurge = 1, kWaitOut = 2 };
+    void NoteFailedExchange(int nResync);
+    // Before a command: purges after a failure and, where the gauge may be
+    // inside a command (or a fan command follows any failure), first reads
+    // what it still sends until it must have given that command up.
+    void Resynchronise(bool bFanCommand);
+
+    // Whether this thread may use the port or socket now. The job's own
+    // thread may, unless another thread is ending the job (then its
+    // exchanges fail at once); any other thread waits for a running job to
+    // end first. bExchange false: closing, which the job's thread always may.
+    bool ClaimLink(bool bExchange);
+    // A close that finds a job still on the link leaves the port or socket
+    // to it (true); false when the job has ended meanwhile.
+    bool LeaveCloseToJob();
+    // Closes what a close left to the job that still held the link.
+    void CloseForEndedJob();
 
     // The time-outs a port had before the link opened it, put back on closing.
     COMMTIMEOUTS m_SavedTimeouts = {};
-    // Per-byte reads leave their read time-out on the port until another one,
-    // or the standing time-outs, are needed: a reading then costs no further
-    // calls to change them. 0 while the standing time-outs are set.
-    int m_nPerByteTimeout = 0;
+    // The time-outs the port keeps between reads; a read with a time-out of
+    // its own sets them again when it ends.
     COMMTIMEOUTS m_StandingTimeouts = {};
+    int m_nResync = kInStep;
+    // When the last byte went out to, or came in from, the device.
+    ULONGLONG m_nLastTrafficTick = 0;
+
+    // The running job's thread (0 none), and its ending.
+    std::atomic<DWORD> m_dwJobThread{0};
+    std::atomic<int> m_bEndingJob{0};   // another thread waits: the job's exchanges fail
+    bool m_bCloseAfterJob = false;      // a close left to the job (under m_jobMutex)
+    bool m_bJobOutlivedWait = false;    // another thread gave up waiting for this job (under m_jobMutex)
+    std::mutex m_jobMutex;
+    std::condition_variable m_jobEnded;
 };

@@ -12,17 +12,23 @@ enum Handshake { kBox = 0, kGauge = 1, kUnknown = 2 };
 constexpr unsigned char kPresence = 0x81;
 constexpr unsigned short kFailed = 9999;
 
+// A gauge that waits for the next byte of a command is taken to give the
+// command up after a second; the link waits a little longer before it
+// counts the gauge idle again.
+constexpr ULONGLONG kGaugeGivesUpMs = 1000;
+constexpr ULONGLONG kWaitOutMs = kGaugeGivesUpMs + 100;
+
 }  // namespace
 
 void CQarCommunications::PurgeBoth()
 {
-    if (m_hPort != nullptr)
+    if (m_hPort != nullptr && ClaimLink(true))
         PurgeComm(m_hPort, PURGE_RXCLEAR | PURGE_TXCLEAR);
 }
 
 void CQarCommunications::PurgeReceive()
 {
-    if (m_hPort != nullptr)
+    if (m_hPort != nullptr && ClaimLink(true))
         PurgeComm(m_hPort, PURGE_RXCLEAR);
 }
 
@@ -39,63 +45,118 @@ void CQarCommunications::DrainReceive(int nByteTimeoutMs, int nMaxBytes, ULONGLO
     PurgeBoth();
 }
 
+void CQarCommunications::NoteFailedExchange(int nResync)
+{
+    if (!m_bNetwork && nResync > m_nResync)
+        m_nResync = nResync;
+}
+
+// A failed exchange can leave bytes on the line that the next command would
+// take for its answer (an answer that came late, the rest of a reply cut
+// short), and it can leave a gauge inside a fan command, taking the next
+// command's bytes for the speed it still waits for. Before the next command
+// the link therefore clears both buffers; where a gauge may still be inside
+// a command, and always before a fan command, it first reads whatever the
+// gauge still sends until nothing has gone out or come in for longer than
+// the gauge waits for a byte.
+void CQarCommunications::Resynchronise(bool bFanCommand)
+{
+    if (m_nResync == kInStep || m_hPort == nullptr)
+        return;
+    if (m_nResync == kWaitOut || bFanCommand) {
+        const ULONGLONG nBudgetEnd = GetTickCount64() + 4 * kWaitOutMs;
+        for (;;) {
+            const ULONGLONG nNow = GetTickCount64();
+            const ULONGLONG nQuietAt = m_nLastTrafficTick + kWaitOutMs;
+            // A device that never stops sending is out of step for good;
+            // the commands that follow fail on their acknowledgements.
+            if (nNow >= nQuietAt || nNow >= nBudgetEnd)
+                break;
+            if (ReadByte(static_cast<int>(nQuietAt - nNow)) == kFailed && GetTickCount64() < nQuietAt)
+                break;  // the read itself failed: nothing to wait for
+        }
+    }
+    PurgeBoth();
+    m_nResync = kInStep;
+}
+
 int CQarCommunications::sendbyte(unsigned char nByte)
 {
+    if (!ClaimLink(true))
+        return 0;
     if (m_bNetwork)
         return SendWifiByte(nByte);
     if (m_hPort == nullptr)
         return 0;
     DWORD nWritten = 0;
-    return WriteFile(m_hPort, &nByte, 1, &nWritten, nullptr) && nWritten == 1 ? 1 : 0;
-}
-
-bool CQarCommunications::RestoreStandingTimeouts()
-{
-    if (m_nPerByteTimeout == 0)
-        return true;
-    if (!SetCommTimeouts(m_hPort, &m_StandingTimeouts))
-        return false;
-    m_nPerByteTimeout = 0;
-    return true;
+    if (!WriteFile(m_hPort, &nByte, 1, &nWritten, nullptr) || nWritten != 1)
+        return 0;
+    m_nLastTrafficTick = GetTickCount64();
+    return 1;
 }
 
 unsigned short CQarCommunications::ReadByte(int nTimeoutMs)
 {
+    if (!ClaimLink(true))
+        return kFailed;
     if (m_bNetwork)
         return static_cast<unsigned short>(GetWifiByte(nTimeoutMs));
     if (m_hPort == nullptr)
         return kFailed;
     unsigned char nByte = 0;
     DWORD nRead = 0;
+    bool bRead = false;
     if (nTimeoutMs > 0) {
-        // A time-out of its own for this byte: read interval 0, multiplier 0,
-        // the time-out as the constant, the write time-outs as they stand.
-        if (m_nPerByteTimeout != nTimeoutMs) {
-            if (m_nPerByteTimeout == 0 && !GetCommTimeouts(m_hPort, &m_StandingTimeouts))
-                return kFailed;
-            COMMTIMEOUTS perByte = m_StandingTimeouts;
+        // Most bytes come well within the standing read time-out (a constant
+        // wait for the whole read): such a byte is read with it, and the
+        // port's time-outs need not change at all.
+        COMMTIMEOUTS standing = m_StandingTimeouts;
+        ULONGLONG nWaitedMs = 0;
+        if (standing.ReadIntervalTimeout == 0 && standing.ReadTotalTimeoutMultiplier == 0 &&
+            standing.ReadTotalTimeoutConstant > 0 &&
+            standing.ReadTotalTimeoutConstant <= static_cast<DWORD>(nTimeoutMs)) {
+            const ULONGLONG nStart = GetTickCount64();
+            bRead = ReadFile(m_hPort, &nByte, 1, &nRead, nullptr) && nRead == 1;
+            nWaitedMs = GetTickCount64() - nStart;
+        }
+        // The rest of the time-out, or all of it: a time-out of its own for
+        // this byte (read interval 0, multiplier 0, the time left as the
+        // constant, the write time-outs as they stand), then the standing
+        // time-outs again, whatever the read gave.
+        if (!bRead && nWaitedMs < static_cast<ULONGLONG>(nTimeoutMs)) {
+            COMMTIMEOUTS perByte = standing;
             perByte.ReadIntervalTimeout = 0;
             perByte.ReadTotalTimeoutMultiplier = 0;
-            perByte.ReadTotalTimeoutConstant = static_cast<DWORD>(nTimeoutMs);
-            if (!SetCommTimeouts(m_hPort, &perByte))
-                return kFailed;
-            m_nPerByteTimeout = nTimeoutMs;
+            perByte.ReadTotalTimeoutConstant = static_cast<DWORD>(nTimeoutMs - nWaitedMs);
+            if (SetCommTimeouts(m_hPort, &perByte)) {
+                bRead = ReadFile(m_hPort, &nByte, 1, &nRead, nullptr) && nRead == 1;
+                SetCommTimeouts(m_hPort, &standing);
+            }
         }
-        return ReadFile(m_hPort, &nByte, 1, &nRead, nullptr) && nRead == 1 ? nByte : kFailed;
+    } else {
+        // Without a time-out: wait for a character, then read it with the
+        // standing time-outs. The event mask that comes back is not trusted
+        // (Wine can return an empty one); the read decides.
+        DWORD nMask = 0;
+        bRead = SetCommMask(m_hPort, EV_RXCHAR) && WaitCommEvent(m_hPort, &nMask, nullptr) &&
+                ReadFile(m_hPort, &nByte, 1, &nRead, nullptr) && nRead == 1;
     }
-    // Without a time-out: wait for a character, then read it with the
-    // standing time-outs. The event mask that comes back is not trusted
-    // (Wine can return an empty one); the read decides.
-    DWORD nMask = 0;
-    if (!RestoreStandingTimeouts() || !SetCommMask(m_hPort, EV_RXCHAR) || !WaitCommEvent(m_hPort, &nMask, nullptr))
+    if (!bRead) {
+        NoteFailedExchange(kPurge);
         return kFailed;
-    return ReadFile(m_hPort, &nByte, 1, &nRead, nullptr) && nRead == 1 ? nByte : kFailed;
+    }
+    m_nLastTrafficTick = GetTickCount64();
+    return nByte;
 }
 
 int CQarCommunications::SendCommand(unsigned char nCommand, int nTimeoutMs, const wchar_t* /*pszDescription*/)
 {
+    Resynchronise(false);
     sendbyte(nCommand);
-    return ReadByte(nTimeoutMs) == ((nCommand + 1) & 0xFF) ? 1 : 0;
+    if (ReadByte(nTimeoutMs) == ((nCommand + 1) & 0xFF))
+        return 1;
+    NoteFailedExchange(kPurge);
+    return 0;
 }
 
 unsigned short CQarCommunications::ReadEeprom(unsigned short nAddress)

@@ -90,6 +90,10 @@ int CTestGraph1::RunWorkers(const int* pLinks, int nLinks, int nJob, int nPriori
         const CQarCommunications* pLink = jobs[k]->m_pLink;
         if (pLink == nullptr || pLink->m_bFailed || (nJob == CQarCommThreads::kAutoZero && pLink->m_bOverRange))
             bResult = 0;
+        // A job that ended with a code of its own did not do its work (an
+        // autozero whose dash display was refused zeroed nothing).
+        if (k < outcomes.size() && outcomes[k].dwExitCode != 0)
+            bResult = 0;
     }
     if (!bResult)
         m_DevicesInUse = 0;

@@ -293,7 +293,8 @@ TEST_F(GaugeJobs, AutoZeroOnAGauge)
     };
     const Case cases[] = {
         {"dash acknowledged", {}, 0, 1, 0, 1, 1, 1, 0},
-        {"dash not acknowledged", {"fault silent 11 0 0"}, 0, 1, 10, 1, 0, 0, 0},
+        // Nothing zeroed: the job fails as a zeroing that failed does.
+        {"dash not acknowledged", {"fault silent 11 0 0"}, 0, 1, 10, 1, 0, 0, 1},
         {"no dash asked", {}, 0, 0, 0, 0, 1, 1, 0},
         {"RQ80 needs no dash command", {}, 1, 1, 0, 0, 1, 1, 0},
         {"two failures, then zeroed", {"fault silent 8 0 2"}, 0, 0, 0, 0, 3, 1, 0},
@@ -631,6 +632,169 @@ TEST_F(GaugeJobs, AJobThatOutlivesTheWaitFailsAndKeepsItsObjectAndLink)
     EXPECT_EQ(CGaugeJobGroup::State::NotStarted, group.GetOutcomes()[1].state);
 }
 
+// A job that outlived its caller's wait still works on its link. Whoever
+// closes, reopens or commands the link meanwhile makes the job's exchanges
+// fail at once and waits for it to end: the job never meets a port that was
+// closed or opened again under it, and its bytes never mix with the next.
+TEST_F(GaugeJobs, ClosingReopeningOrCommandingALinkWaitsForTheJobStillOnIt)
+{
+    enum Action { kClose, kReidentify, kOpenAgain, kFanStop };
+    struct Case {
+        const char* pszName;
+        Action action;
+        std::vector<int> commandsAfterJob;  // what reaches the gauge after the job's autozero
+    };
+    const Case cases[] = {
+        {"closing", kClose, {12, 10}},
+        {"identifying again on the open port", kReidentify, {32}},
+        {"searching the port again", kOpenAgain, {0x81, 0x81, 32}},
+        {"stopping the fan", kFanStop, {16}},
+    };
+    ConnectGauge(0);
+    CQarCommunications& link = m_links[0];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        if (!link.m_bConnected) {
+            link.ConnectDevice();
+            ASSERT_EQ(1, link.m_bIdentified);
+        }
+        // The gauge takes 1.5 s to zero; the caller gives the job 0.3 s.
+        m_gauges[0].Set({"zerodelay 1500"});
+        m_gauges[0].TakeLog();
+        CQarCommThreads job;
+        job.m_pLink = &link;
+        job.m_nJob = CQarCommThreads::kAutoZero;
+        CGaugeJobGroup group;
+        CQarCommThreads* jobs[] = {&job};
+        ASSERT_FALSE(group.Run(jobs, 1, THREAD_PRIORITY_NORMAL, 300));
+        ASSERT_TRUE(link.IsJobRunning());
+
+        CStopwatch watch;
+        switch (c.action) {
+        case kClose:
+            EXPECT_EQ(1, link.CloseDevice());
+            EXPECT_EQ(nullptr, link.m_hPort);
+            break;
+        case kReidentify:
+            link.ConnectDevice();
+            EXPECT_EQ(1, link.m_bIdentified);
+            break;
+        case kOpenAgain:
+            EXPECT_EQ(1, link.OpenDevicePort());
+            EXPECT_NE(nullptr, link.m_hPort);
+            break;
+        case kFanStop:
+            EXPECT_EQ(40, link.SetFanSpeed(0));
+            EXPECT_EQ(40, m_gauges[0].Stats()["fan"]);
+            break;
+        }
+        // The job had ended when the operation went on (its thread is left
+        // only to return); it waited only for the gauge's answer the job was
+        // reading (and, before a fan command, for a quiet line), not for the
+        // whole wait that a job may take.
+        EXPECT_FALSE(link.IsJobRunning());
+        EXPECT_TRUE(group.WaitForStragglers(200));
+        EXPECT_LT(watch.ElapsedMs(), 1500.0 + 1100.0 + 1500.0);
+        const std::vector<int> log = m_gauges[0].TakeLog();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(8, log.front()) << "the job's one autozero command";
+        const std::vector<int> after(log.begin() + 1, log.end());
+        ASSERT_GE(after.size(), c.commandsAfterJob.size());
+        EXPECT_EQ(c.commandsAfterJob, std::vector<int>(after.begin(), after.begin() + static_cast<long>(
+                                                                                      c.commandsAfterJob.size())));
+        EXPECT_EQ(0, Count(after, 8)) << "no autozero attempt of the job once it was ended";
+        m_gauges[0].Set({"zerodelay 30"});
+    }
+}
+
+// A job that does not end within the wait (here a thread that holds the
+// link as a job does): the close leaves the port to it, every operation of
+// another thread fails at once meanwhile, and the port is closed as the job
+// ends; then the link opens again.
+TEST_F(GaugeJobs, AJobThatDoesNotEndInTimeClosesThePortItselfAsItEnds)
+{
+    ConnectGauge(0);
+    CQarCommunications& link = m_links[0];
+    const HANDLE hPort = link.m_hPort;
+    std::atomic<int> nStage{0};
+    int nSentWhileEnding = -1;
+    unsigned short nReadWhileEnding = 0;
+    HANDLE hPortWhileEnding = nullptr;
+    std::thread job([&] {
+        link.BeginJob();
+        nStage = 1;
+        while (nStage.load() != 2)
+            Sleep(5);
+        hPortWhileEnding = link.m_hPort;
+        nSentWhileEnding = link.sendbyte(7);
+        nReadWhileEnding = link.ReadByte(200);
+        link.EndJob();
+    });
+    while (nStage.load() != 1)
+        Sleep(1);
+
+    CStopwatch watch;
+    EXPECT_EQ(1, link.CloseDevice());
+    const double dCloseMs = watch.ElapsedMs();
+    EXPECT_GE(dCloseMs, CQarCommunications::kJobEndWaitMs - 100.0);
+    EXPECT_LT(dCloseMs, CQarCommunications::kJobEndWaitMs + 1000.0);
+    EXPECT_EQ(0, link.m_bConnected);
+    EXPECT_EQ(hPort, link.m_hPort) << "the port stays the job's";
+    watch.Restart();
+    EXPECT_EQ(-1, link.SetFanSpeed(0));
+    EXPECT_EQ(0, link.OpenDevicePort());
+    link.ConnectDevice();
+    EXPECT_EQ(0, link.m_bIdentified);
+    EXPECT_LT(watch.ElapsedMs(), 200.0);
+    EXPECT_EQ(hPort, link.m_hPort);
+
+    nStage = 2;
+    job.join();
+    EXPECT_EQ(hPort, hPortWhileEnding);
+    EXPECT_EQ(0, nSentWhileEnding);
+    EXPECT_EQ(9999, nReadWhileEnding);
+    EXPECT_EQ(nullptr, link.m_hPort) << "closed as the job ended";
+    EXPECT_TRUE(m_gauges[0].TakeLog().empty()) << "nothing reached the gauge meanwhile";
+
+    link.ConnectDevice();
+    EXPECT_EQ(1, link.m_bIdentified);
+    EXPECT_EQ(0x81, m_gauges[0].TakeLog().front());
+}
+
+// A link deleted while a job still runs on it waits for the job, and lets
+// its port go.
+TEST_F(GaugeJobs, ALinkDeletedUnderARunningJobWaitsForIt)
+{
+    ASSERT_TRUE(m_gauges[1].Start(kPairs[1][1], {"zerodelay 1500"}));
+    auto* pLink = new CQarCommunications;
+    pLink->InitChannelTable();
+    pLink->m_nFirstPort = pLink->m_nLastPort = static_cast<short>(kPairs[1][0]);
+    pLink->ConnectDevice();
+    ASSERT_EQ(1, pLink->m_bIdentified);
+    CQarCommThreads job;
+    job.m_pLink = pLink;
+    job.m_nJob = CQarCommThreads::kAutoZero;
+    CGaugeJobGroup group;
+    CQarCommThreads* jobs[] = {&job};
+    ASSERT_FALSE(group.Run(jobs, 1, THREAD_PRIORITY_NORMAL, 300));
+    CStopwatch watch;
+    delete pLink;
+    EXPECT_TRUE(group.WaitForStragglers(200));
+    EXPECT_LT(watch.ElapsedMs(), 1500.0 + 1000.0);
+
+    // Nothing of the old link reads from the port any more: a new one has
+    // the gauge's answers to itself. (The pressure is set after the job's
+    // zeroing, which took the one of the moment as zero.)
+    m_gauges[1].Set({"zerodelay 30", "pressure 1 12.5"});
+    CQarCommunications& link = m_links[1];
+    link.InitChannelTable();
+    link.m_nFirstPort = link.m_nLastPort = static_cast<short>(kPairs[1][0]);
+    link.ConnectDevice();
+    ASSERT_EQ(1, link.m_bIdentified);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(12.5, link.ReadChannel(link.m_Channels[0])) << i;
+}
+
 TEST_F(GaugeJobs, AThreadThatCannotBeCreatedStopsTheGroupAfterTheStartedOnesEnd)
 {
     ConnectGauge(0, {"zerodelay 300"});
@@ -734,5 +898,18 @@ TEST(GaugeJobsOnTheNetwork, OneRequestForBothChannelsNoDashForAnRQ80AndReidentif
     EXPECT_EQ(1, link.m_bFailed);
     EXPECT_EQ(0, link.m_bSocketOpen);
     EXPECT_EQ(std::vector<std::string>{"G0"}, model.TakeRequests());
+
+    // An autozero the gauge does not confirm closes the connection and is
+    // not tried again on it: the reason stays the gauge's answer.
+    ASSERT_EQ(1, link.OpenWifiConnection(device));
+    model.TakeRequests();
+    ASSERT_EQ("ok", model.Apply("fault raw FZ FZNO\\r\\n"));
+    job.m_nJob = CQarCommThreads::kAutoZero;
+    ASSERT_TRUE(group.Run(jobs, 1, THREAD_PRIORITY_NORMAL));
+    EXPECT_EQ(0u, group.GetOutcomes()[0].dwExitCode);
+    EXPECT_EQ(1, link.m_bFailed);
+    EXPECT_EQ(0, link.m_bSocketOpen + link.m_bConnected);
+    EXPECT_EQ(std::vector<std::string>{"FZ"}, model.TakeRequests());
+    EXPECT_EQ(-1, link.m_strLastError.Find(L"send()")) << link.m_strLastError.GetString();
     model.Stop();
 }

@@ -512,7 +512,11 @@ TEST_F(NetworkGauge, ShortOrNonHexValuesFailTheirRequest)
     }
 }
 
-TEST_F(NetworkGauge, ConfirmedCommandsAndAnUnconfirmedAutozero)
+// A command that is not confirmed (another answer, the adapter's "no
+// gauge", the device closing the connection) fails and closes the
+// connection: a link that still counted as connected would send its
+// keep-alive to a dead socket.
+TEST_F(NetworkGauge, ConfirmedCommandsAndUnconfirmedOnesThatCloseTheLink)
 {
     enum Action { kAutoZero, kFan, kDashOn, kDashOff };
     struct Case {
@@ -525,17 +529,25 @@ TEST_F(NetworkGauge, ConfirmedCommandsAndAnUnconfirmedAutozero)
         {"", kAutoZero, 0, "FZ"},
         {"fault raw FZ FZNO\\r\\n", kAutoZero, 1, "FZ"},
         {"fault raw FZ \\r\\nNC\\r\\n", kAutoZero, 1, "FZ"},
+        {"fault close FZ", kAutoZero, 1, "FZ"},
         {"", kFan, 10, "SF 10"},  // no minimum over the network
         {"fault raw SF SFNO\\r\\n", kFan, -1, "SF 10"},
+        {"fault close SF", kFan, -1, "SF 10"},
+        {"fault nc SF", kFan, -1, "SF 10"},
         {"", kDashOn, 1, "DD"},
         {"fault raw DD DDNO\\r\\n", kDashOn, 0, "DD"},
+        {"fault close DD", kDashOn, 0, "DD"},
         {"", kDashOff, 1, "UD"},
+        {"fault raw UD UDNO\\r\\n", kDashOff, 0, "UD"},
+        {"fault close UD", kDashOff, 0, "UD"},
     };
     StartModel(Kind::kRQ40Adapter);
+    int nConfirmed = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pszRequest << " " << c.pszFault);
         Control("clear");
-        if (*c.pszFault != '\0')
+        const bool bConfirms = *c.pszFault == '\0';
+        if (!bConfirms)
             Control(c.pszFault);
         Open();
         int nResult = 0;
@@ -550,10 +562,29 @@ TEST_F(NetworkGauge, ConfirmedCommandsAndAnUnconfirmedAutozero)
         }
         EXPECT_EQ(c.nResult, nResult);
         EXPECT_EQ(Requests({c.pszRequest}), m_pModel->TakeRequests());
-        // A confirmation that does not come leaves the link open.
-        EXPECT_TRUE(IsOpen());
+        EXPECT_EQ(bConfirms, IsOpen());
+        EXPECT_EQ(bConfirms ? 1 : 0, m_link.m_bConnected);
+        EXPECT_EQ(bConfirms, m_link.m_ConnectSocket != INVALID_SOCKET);
+        nConfirmed += bConfirms ? 1 : 0;
+        // Whatever the device did, the next request goes out on a connection
+        // that answers it, or on none.
+        if (!bConfirms) {
+            EXPECT_EQ(-1, m_link.SetFanSpeed(20));
+        }
+        EXPECT_TRUE(m_pModel->TakeRequests().empty());
     }
-    EXPECT_EQ("ok requests=8 connections=8 fan=10 zeros=3 dash=0 keepalives=0", m_pModel->Apply("stats"));
+    EXPECT_EQ(4, nConfirmed);
+    EXPECT_EQ("ok requests=14 connections=14 fan=10 zeros=4 dash=0 keepalives=0", m_pModel->Apply("stats"));
+
+    // Closing the device when its dash display does not go off: the failed
+    // command has closed the connection, and the close reports it closed.
+    Control("clear");
+    Control("fault raw UD UDNO\\r\\n");
+    Open();
+    EXPECT_EQ(1, m_link.CloseDevice());
+    EXPECT_FALSE(IsOpen());
+    EXPECT_EQ(0, m_link.m_bConnected);
+    EXPECT_EQ(Requests({"UD"}), m_pModel->TakeRequests());
 }
 
 TEST_F(NetworkGauge, ClosingSwitchesTheDashOffExceptOnAnRQ80)

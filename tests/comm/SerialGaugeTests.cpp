@@ -5,7 +5,9 @@
 
 #include <clocale>
 #include <cstdio>
+#include <functional>
 #include <iterator>
+#include <map>
 
 #include "comm/QarCommunications.h"
 #include "tests/comm/CommTestSupport.h"
@@ -415,11 +417,14 @@ TEST_F(SerialGauge, FanSpeedIsSentAsLowAndHighByteWithAFloorOfForty)
         EXPECT_EQ(c.nSent, m_gauge.Stats()["fan"]) << c.nValue;
     }
     for (const char* pszFault : {"fault silent 16", "fault badack 16", "fault drop 16"}) {
+        // After the failure before it, the first fan command waits until the
+        // gauge has given up any command it was still inside; then it is
+        // confirmed again.
+        EXPECT_EQ(300, m_link.SetFanSpeed(300)) << pszFault;
         m_gauge.Set({pszFault});
         CStopwatch watch;
         EXPECT_EQ(-1, m_link.SetFanSpeed(500)) << pszFault;
         EXPECT_LT(watch.ElapsedMs(), 200.0 + kSlackMs) << pszFault;
-        m_link.ClearIdentityAndPurge();
     }
     // Barred traffic: the value comes back and nothing reaches the gauge.
     const long long nReceived = m_gauge.Stats()["rx"];
@@ -542,4 +547,145 @@ TEST_F(SerialGauge, PortProbingAndOpeningByNumber)
     // The port search passes over what is no serial port.
     m_link.m_nFirstPort = m_link.m_nLastPort = kPlainFilePort;
     EXPECT_EQ(0, m_link.OpenDevicePort());
+}
+
+// A fan command that fails can leave the line out of step: the gauge's
+// answer to it comes after the link has given up, or the gauge is still
+// inside a command and takes the next bytes for the speed it waits for. The
+// stop that follows is retried until it is confirmed, and a confirmed stop
+// is one the gauge took: its fan at 40.
+TEST_F(SerialGauge, TheStopAfterAFailedExchangeIsConfirmedOnlyWhenTheGaugeTookIt)
+{
+    StartAndConnect({"pressure 1 42"});
+    struct Case {
+        const char* pszWhat;
+        std::function<void()> before;  // leaves the line out of step
+        int nMaxAttempts;              // stops until one is confirmed
+    };
+    auto failedFanCommand = [this](const char* pszFault) {
+        return [this, pszFault] {
+            m_gauge.Set({pszFault});
+            EXPECT_EQ(-1, m_link.SetFanSpeed(700));
+            // The gauge took the speed: only its confirmation came too late.
+            EXPECT_EQ(700, m_gauge.Stats()["fan"]);
+        };
+    };
+    const Case cases[] = {
+        {"the end of the fan command 310 ms late", failedFanCommand("fault late 16"), 1},
+        {"the end of the fan command 900 ms late", failedFanCommand("fault late 16 0 1 900"), 1},
+        {"the fan command's end cut short", failedFanCommand("fault drop 16"), 1},
+        {"a reading answered 310 ms late",
+         [this] {
+             EXPECT_EQ(300, m_link.SetFanSpeed(300));
+             m_gauge.Set({"fault late 1"});
+             EXPECT_EQ(0.0, m_link.ReadChannel(m_link.m_Channels[0]));
+             EXPECT_EQ(1, m_link.m_bFailed);
+         },
+         1},
+        {"the dash display switched off 310 ms late",
+         [this] {
+             EXPECT_EQ(300, m_link.SetFanSpeed(300));
+             m_gauge.Set({"fault late 12"});
+             EXPECT_EQ(0, m_link.DisableDashRQ40Display());
+         },
+         1},
+        // An exchange the link saw as complete: the gauge acknowledged the
+        // fan command, and nothing followed it.
+        {"the gauge left inside a fan command",
+         [this] {
+             EXPECT_EQ(300, m_link.SetFanSpeed(300));
+             EXPECT_EQ(1, m_link.SendCommand(16, m_link.m_nReplyTimeout, L"fan speed"));
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        c.before();
+        int nAttempts = 0;
+        int nResult = -1;
+        while (nResult == -1 && nAttempts < 5) {
+            nResult = m_link.SetFanSpeed(0);
+            ++nAttempts;
+        }
+        EXPECT_EQ(40, nResult);
+        EXPECT_LE(nAttempts, c.nMaxAttempts);
+        EXPECT_EQ(40, m_gauge.Stats()["fan"]);
+        // In step again: a reading and the close's two commands are answered.
+        EXPECT_EQ(42.0, m_link.ReadChannel(m_link.m_Channels[0]));
+        EXPECT_EQ(1, m_link.DisableDashRQ40Display());
+        EXPECT_EQ(1, m_link.SendCommand(10, m_link.m_nReplyTimeout, L"re-enable autozero"));
+    }
+}
+
+// The close that follows a fan command answered late: the dash display goes
+// off and autozero is enabled again, each acknowledged by the gauge in step
+// (not by the fan command's late bytes).
+TEST_F(SerialGauge, TheCloseAfterALateFanCommandIsAcknowledgedInStep)
+{
+    StartAndConnect();
+    ASSERT_EQ(1, m_link.EnableDashRQ40Display());
+    m_gauge.TakeLog();
+    m_gauge.Set({"fault late 16"});
+    EXPECT_EQ(-1, m_link.SetFanSpeed(700));
+    // The close's two commands, as CloseDevice sends them.
+    EXPECT_EQ(1, m_link.DisableDashRQ40Display());
+    EXPECT_EQ(1, m_link.SendCommand(10, m_link.m_nReplyTimeout, L"re-enable autozero"));
+    EXPECT_EQ((std::vector<int>{16, 12, 10}), m_gauge.TakeLog());
+    const std::map<std::string, long long> stats = m_gauge.Stats();
+    EXPECT_EQ(0, stats.at("dash"));
+    EXPECT_EQ(1, stats.at("reenable"));
+    EXPECT_EQ(700, stats.at("fan"));
+    EXPECT_EQ(1, m_link.CloseDevice());
+    EXPECT_EQ((std::vector<int>{12, 10}), m_gauge.TakeLog());
+}
+
+// A read with a time-out of its own puts the port's standing time-outs back
+// whether its byte came or not, so that nothing between two exchanges reads
+// with a time-out left over from the last byte.
+TEST_F(SerialGauge, EveryReadLeavesTheStandingTimeoutsOnThePort)
+{
+    StartAndConnect({"pressure 1 42", "firmware 17"});
+    auto timeoutsOfThePort = [this] {
+        COMMTIMEOUTS timeouts{};
+        EXPECT_TRUE(GetCommTimeouts(m_link.m_hPort, &timeouts));
+        return std::vector<DWORD>{timeouts.ReadIntervalTimeout, timeouts.ReadTotalTimeoutMultiplier,
+                                  timeouts.ReadTotalTimeoutConstant, timeouts.WriteTotalTimeoutMultiplier,
+                                  timeouts.WriteTotalTimeoutConstant};
+    };
+    const std::vector<DWORD> standing{0, 0, 100, 0, 100};
+    EXPECT_EQ(standing, timeoutsOfThePort()) << "after opening";
+    const struct {
+        const char* pszWhat;
+        std::function<void()> exchange;
+    } cases[] = {
+        {"a byte that came", [this] {
+             EXPECT_EQ(1, m_link.SendCommand(6, 300, L"read firmware"));
+             EXPECT_EQ(17, m_link.ReadByte(250));
+         }},
+        {"a byte that did not come", [this] { EXPECT_EQ(9999, m_link.ReadByte(50)); }},
+        {"a reading", [this] { EXPECT_EQ(42.0, m_link.ReadChannel(m_link.m_Channels[0])); }},
+        {"a reading that failed", [this] {
+             m_gauge.Set({"fault silent 1"});
+             EXPECT_EQ(0.0, m_link.ReadChannel(m_link.m_Channels[0]));
+         }},
+        {"an autozero", [this] { m_link.AutoZeroChannel(m_link.m_Channels[0]); EXPECT_EQ(0, m_link.m_bFailed); }},
+        {"a fan command", [this] { EXPECT_EQ(300, m_link.SetFanSpeed(300)); }},
+        {"a byte read without a time-out", [this] {
+             EXPECT_EQ(1, m_link.sendbyte(7));
+             EXPECT_EQ(8, m_link.ReadByte(0));
+             EXPECT_EQ(212, m_link.ReadByte(0));
+         }},
+    };
+    for (const auto& c : cases) {
+        c.exchange();
+        EXPECT_EQ(standing, timeoutsOfThePort()) << "after " << c.pszWhat;
+    }
+
+    // A port opened by its number keeps the time-outs it had as its standing ones.
+    m_link.ClosePort();
+    m_link.OpenPortNumber(kLinkPort);
+    ASSERT_NE(nullptr, m_link.m_hPort);
+    const std::vector<DWORD> found = timeoutsOfThePort();
+    EXPECT_EQ(9999, m_link.ReadByte(30));
+    EXPECT_EQ(found, timeoutsOfThePort()) << "after a read on a port opened by number";
 }

@@ -294,6 +294,37 @@ TEST_F(TestScreenConnection, AutoZeroReachesEveryLinkInUse)
     EXPECT_EQ(1, m_devices[1].Stats()["zeros"]);
 }
 
+// A gauge that does not switch its dash display on is not zeroed: the
+// auto-zero fails as it does for a zeroing that failed, and the screen
+// takes no gauge as zeroed that was not.
+TEST_F(TestScreenConnection, AGaugeThatRefusesItsDashDisplayFailsTheAutoZero)
+{
+    ASSERT_NO_FATAL_FAILURE(Attach(0, {"channels 2"}));
+    ASSERT_NO_FATAL_FAILURE(Attach(1, {"channels 4"}));
+    SetZones(2);
+    ASSERT_EQ(1, m_pScreen->AllocateChannels());
+    for (int nFailing : {1, 0}) {
+        SCOPED_TRACE(nFailing);
+        if (m_pScreen->m_DevicesInUse == 0) {
+            ASSERT_EQ(1, m_pScreen->AllocateChannels());
+        }
+        long long nZeros[2];
+        for (int i = 0; i < 2; ++i) {
+            nZeros[i] = m_devices[i].Stats()["zeros"];
+            m_devices[i].TakeLog();
+        }
+        m_devices[nFailing].Set({"fault silent 11"});
+        EXPECT_EQ(0, m_pScreen->AutoZeroAll());
+        EXPECT_EQ(0, m_pScreen->m_DevicesInUse);
+        EXPECT_EQ(0, m_pScreen->m_AutoZeroing);
+        const std::vector<int> log = m_devices[nFailing].TakeLog();
+        EXPECT_EQ(1, Count(log, 11));
+        EXPECT_EQ(0, Count(log, 8));
+        EXPECT_EQ(nZeros[nFailing], m_devices[nFailing].Stats()["zeros"]);
+        EXPECT_EQ(1, Link(nFailing).m_bFailed);
+    }
+}
+
 TEST_F(TestScreenConnection, AuxiliaryBoxZeroesEachChannelWithItsSecondAtZoneRange)
 {
     ASSERT_NO_FATAL_FAILURE(Attach(0, {"channels 2"}));
