@@ -4,6 +4,7 @@
 #include "app/Simbrel1View.h"
 #include "app/WelcomePanel.h"
 #include "comm/QarCommunications.h"
+#include "testrun/TestGraph1.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CPersistentFrame)
 
@@ -104,13 +105,24 @@ void CMainFrame::OnClose()
 {
     CSimbrel1View* pView = GetMainView();
     if (pView != nullptr) {
+        CTestGraph1* pScreen = pView->m_pTestGraph;
+        // The test screen's work dispatches messages (a step, a baseline, a
+        // reconnection, a device scan): closing under it would delete the
+        // screen it runs on. The close is carried out once it has returned.
+        if (pScreen != nullptr && pScreen->HoldBackClose(m_hWnd))
+            return;
+        // A running test ends with the fan stopped through the screen; its
+        // unclosed entries are no test to offer for saving.
+        if (pScreen != nullptr)
+            pScreen->EndRunForClose();
         if (pView->m_pLink[0] != nullptr && pView->m_pLink[0]->m_bConnected) {
-            pView->m_pLink[0]->SetFanSpeed(0);
             pView->CloseAllDevicePorts();
             for (CQarCommunications* pLink : pView->m_pLink)
                 if (pLink != nullptr)
                     pLink->m_bIoDisabled = 1;
         }
+        if (pScreen != nullptr)
+            pScreen->WarnFanMayBeRunning();
         pView->CommitOpenPages();
         // A test that was to be saved and could not be stays open.
         if (!pView->OfferToSaveChanges())

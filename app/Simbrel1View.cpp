@@ -338,10 +338,10 @@ void CSimbrel1View::ResetNetDeviceRecord(CWifiDeviceInfo& device)
 
 void CSimbrel1View::CloseAllDevicePorts()
 {
-    if (m_pTestGraph != nullptr && m_pTestGraph->m_FanSpeed > 0 && m_pLink[0] != nullptr) {
-        m_pTestGraph->m_FanSpeed = 0;
-        m_pLink[0]->SetFanSpeed(0);
-    }
+    // The stop goes through the test screen: its slider and speed follow,
+    // and a stop the gauge does not take is kept to be sent again.
+    if (m_pTestGraph != nullptr)
+        m_pTestGraph->StopFan(CTestGraph1::kFanStopAttempts);
     for (CQarCommunications* pLink : m_pLink)
         if (pLink != nullptr && pLink->m_bConnected)
             pLink->CloseDevice();

@@ -246,6 +246,8 @@ void CSimbrel1View::OnOptionsDeviceConnection()
         m_nComPort[3] = dialog.m_nAux3Port;
         if (m_pTestGraph->m_bShown)
             m_bRecheckDevices = 1;
+        // A fan stop the gauge did not confirm goes to the gauge chosen now.
+        m_pTestGraph->RetryFanStop(1);
     } else {
         m_bAutoSelect = bKeptAutoSelect;
         m_bOffLine = bKeptOffLine;
@@ -258,6 +260,8 @@ void CSimbrel1View::OnOptionsDeviceConnection()
     SetLiveReadingsEnabled(bLiveReadings);
     RefreshOpenPages();
     m_bDeviceDialogOpen = 0;
+    // A close caught by a device scan of the dialog.
+    m_pTestGraph->FinishDeferredClose();
 }
 
 void CSimbrel1View::OnOptionsDisplayLargeMeters()

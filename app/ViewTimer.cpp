@@ -104,6 +104,12 @@ void CSimbrel1View::OnTimer(UINT_PTR nIDEvent)
     }
     if (nIDEvent != kTimerTick)
         return;
+    // A close of the main window held back while work of the test screen
+    // ran is carried out now that it has returned.
+    if (screen.m_bCloseDeferred && !m_bInTick) {
+        screen.FinishDeferredClose();
+        return;
+    }
 
     const int d = g_nCurrentDirection == 0 ? 0 : 1;
     auto gather = [&]() {
@@ -188,4 +194,7 @@ void CSimbrel1View::OnTimer(UINT_PTR nIDEvent)
     m_bInTick = bWasInTick;
     if (++m_nTickCount > kChannelCheckTicks)
         m_nTickCount = 0;
+    // A close caught by the work of this tick.
+    if (screen.m_bCloseDeferred)
+        screen.FinishDeferredClose();
 }

@@ -17,3 +17,4 @@
 #define IDS_YES_CUSTOMIZE_TARGETS       17078
 #define IDS_NO_PROCEED_WITH_TEST        17079
 #define IDS_NO_ROOM_FOR_TEST            21660
+#define IDS_FAN_MAY_BE_RUNNING          21662

@@ -277,7 +277,11 @@ int CTestGraph1::AllocateChannels()
     CSimbrel1View& view = *m_pView;
     view.m_bReidentifying = 1;
     std::fill_n(m_DeviceUsed, 4, 0);
-    if (!ConnectDevices()) {
+    const int bConnected = ConnectDevices();
+    // The gauge answers again: a stop it did not confirm is sent once more.
+    if (bConnected)
+        RetryFanStop();
+    if (!bConnected) {
         // Not every way out of the identification says so: no link is in
         // use after it failed, whatever an earlier allocation took.
         m_DevicesInUse = 0;
@@ -467,7 +471,12 @@ int CTestGraph1::ReconnectWifiDevice(int i, int nSerialNumber, int n)
     }
     m_bDeviceWarningShown = 0;
     m_Reconnecting = 0;
-    FinishDeferredClose();
+    if (nResult > 0) {
+        // The failed reading took the gauges out of use; they are back.
+        m_DevicesInUse = std::max(m_DevicesInUse, std::min(nResult, 4));
+        if (i == 0)
+            RetryFanStop();
+    }
     return nResult;
 }
 

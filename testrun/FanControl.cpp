@@ -110,16 +110,27 @@ int CTestGraph1::IsSemiAutomaticMethod() const
     return pSettings != nullptr && pSettings->m_nMethodIndex == 2 ? 1 : 0;
 }
 
-void CTestGraph1::SendFanCommand(double dSpeed)
+int CTestGraph1::SendFanCommand(double dSpeed)
 {
     CQarCommunications* pLink = Link(0);
     if (pLink == nullptr)
-        return;
+        return -1;
     const unsigned short nCommand = ToFanCommand(dSpeed, GetFanMaximum());
+    const int bMayRun = IsFanPossiblyRunning();
     // Every value fits a short: the maximum is 16127.
-    pLink->SetFanSpeed(static_cast<short>(nCommand));
+    const int nResult = pLink->SetFanSpeed(static_cast<short>(nCommand));
     ++m_nFanCommandsSent;
     m_nLastFanCommand = nCommand;
+    if (nResult >= 0) {
+        // The gauge took the command: the fan runs as the program says.
+        m_bFanStopUnconfirmed = 0;
+        m_bFanWarningShown = 0;
+    } else if (nCommand == 0) {
+        // A gauge that did not take the stop leaves the fan at its last
+        // speed; a fan already stopped stays stopped.
+        m_bFanStopUnconfirmed = bMayRun;
+    }
+    return nResult;
 }
 
 void CTestGraph1::SetFanSpeed(double dSpeed)
@@ -128,6 +139,11 @@ void CTestGraph1::SetFanSpeed(double dSpeed)
         return;
     m_FanSpeed = dSpeed;
     SendFanCommand(dSpeed);
+    ShowFanSpeed(dSpeed);
+}
+
+void CTestGraph1::ShowFanSpeed(double dSpeed)
+{
     if (!m_bShown || GetSafeHwnd() == nullptr)
         return;
     const int nPosition = ToFanCommand(dSpeed, GetFanMaximum());
@@ -137,6 +153,69 @@ void CTestGraph1::SetFanSpeed(double dSpeed)
         SetDlgItemText(IDC_TG_FAN_SPEED, m_strFanSpeed.GetString());
     }
     UpdateWindow();
+}
+
+int CTestGraph1::IsFanPossiblyRunning() const
+{
+    if (m_bFanStopUnconfirmed || m_nLastFanCommand > 0)
+        return 1;
+    // The semi-automatic method's fan is the technician's until the program
+    // has commanded it.
+    return m_FanSpeed > 0.0 && GetCurrentMethod() != L'S' ? 1 : 0;
+}
+
+int CTestGraph1::StopFan(int nAttempts)
+{
+    // In the semi-automatic method the program commands the fan only when
+    // it has done so before (then the last command may still hold).
+    if (!IsFanPossiblyRunning())
+        return 1;
+    m_FanSpeed = 0.0;
+    m_dManualSpeed = 0.0;
+    ShowFanSpeed(0.0);
+    for (int k = 0; k < nAttempts; ++k) {
+        if (SendFanCommand(0.0) >= 0)
+            return 1;
+    }
+    m_bFanStopUnconfirmed = 1;
+    return 0;
+}
+
+void CTestGraph1::RetryFanStop(int bConnect)
+{
+    CQarCommunications* pLink = Link(0);
+    if (!m_bFanStopUnconfirmed || pLink == nullptr || m_pView == nullptr)
+        return;
+    if (pLink->m_bConnected) {
+        StopFan(kFanStopAttempts);
+        return;
+    }
+    // Only the gauge's own port, as chosen: a scan would take its time and
+    // could find another device.
+    CSimbrel1View& view = *m_pView;
+    if (!bConnect || view.m_bAutoSelect || view.m_bOffLine || view.m_nComPort[0] <= 0)
+        return;
+    const short nFirst = pLink->m_nFirstPort, nLast = pLink->m_nLastPort;
+    pLink->m_nFirstPort = pLink->m_nLastPort = static_cast<short>(view.m_nComPort[0]);
+    pLink->m_nPortIndex = view.m_nComPort[0] - 1;
+    pLink->m_bIdentified = 0;
+    pLink->ConnectDevice();
+    pLink->m_nFirstPort = nFirst;
+    pLink->m_nLastPort = nLast;
+    if (pLink->m_bIdentified)
+        StopFan(kFanStopAttempts);
+    // The gauge is taken into use by the channel check as ever.
+    if (pLink->m_bConnected)
+        pLink->CloseDevice();
+}
+
+void CTestGraph1::WarnFanMayBeRunning()
+{
+    if (!m_bFanStopUnconfirmed || m_bFanWarningShown || m_pView == nullptr)
+        return;
+    m_bFanWarningShown = 1;
+    m_pView->ShowMessage(IDS_FAN_MAY_BE_RUNNING, CString(), kWarningIcon, kKindOk, kNoHelp);
+    RestartFluctuationWatch();
 }
 
 void CTestGraph1::StartFanAtPercent(double dPercent)
@@ -290,10 +369,13 @@ int CTestGraph1::AdjustFanStep(double dFanPressure, double dBuilding, double dBa
         const double dPrevious = nPass == 0 ? dBuilding : m_dLastDP;
         double dReadBuilding = 0.0, dReadFan = 0.0;
         int nFailed = 0;
+        // A failed reading takes the gauges out of use: the count to bring
+        // back is the one before it.
+        const int nDevices = m_DevicesInUse;
         if (!ReadAllChannels(dReadBuilding, dReadFan, nFailed)) {
             CQarCommunications* pFailed = Link(nFailed);
-            if (pFailed != nullptr && pFailed->m_bNetwork) {
-                const int nDevices = m_DevicesInUse;
+            const bool bShuttingDown = m_pView == nullptr || m_pView->m_bShuttingDown;
+            if (pFailed != nullptr && pFailed->m_bNetwork && nDevices > 0 && !bShuttingDown) {
                 if (ReconnectWifiDevice(nFailed, pFailed->m_nSerial, nDevices) == nDevices) {
                     SetStatusText(-1, strStatus);
                     WaitMs(500);

@@ -390,27 +390,38 @@ void CTestGraph1::UpdateDeviceStatus(int bForce)
     }
     const int bWasRunning = m_bTestRunning;
     if (bWasRunning) {
+        // The message carries the fan's stop when the gauge did not take it.
         ShowCommunicationLost(g_bVerboseWifiErrors ? m_strKeptDeviceError : CString(), 1);
         if (CQarCommunications* pLink = Link(0))
             pLink->m_bNetwork = 0;
         m_strKeptDeviceError.Empty();
+        // The running test's opening marker and points go: left, they would
+        // pair with the next test's opening marker.
+        if (m_CruiseMode == 0)
+            DropUnclosedTest();
     }
+    WarnFanMayBeRunning();
     view.m_bDisconnecting = 0;
     m_CruiseMode = 0;
-    m_bTestRunning = 0;
-    UpdateRunControls();
-    m_nPointIndex = 0;
+    const int bWasSampling = m_bSamplingDisplay;
+    // Stop pending, the stop kinds and the station's state go with the run.
+    ClearRunState();
+    ResetRunControls();
+    m_dManualSpeed = 0.0;
     SetFanSpeed(0.0);
-    SetControlText(IDC_TG_START, IDS_START_TEST_CAPTION);
-    if (m_bSamplingDisplay) {
-        m_bSamplingDisplay = 0;
-        EnableControl(IDC_TG_FAN_SLIDER, 1);
+    m_dGain = 1.0;
+    if (bWasSampling) {
+        if (GetCurrentMethod() != L'S')
+            EnableControl(IDC_TG_FAN_SLIDER, 1);
+        EnableControl(IDC_TG_RING_LIST, 1);
         m_bLiveMarkerErased = 1;
     }
     RecalculateGraph(Slot());
     if (m_CompletedTests[Slot()] > 0)
         m_bCurveValid = 1;
     RedrawGraph();
+    m_nPreviousRing = -1;
+    EmptyReadingWindow();
 }
 
 bool CTestGraph1::GetStandardTargets(wchar_t chLetter, double (&targets)[kMaxTargets + 1])

@@ -160,8 +160,10 @@ int CTestGraph1::StartTest()
     SetStatusText(IDS_WAITING_FOR_OPERATOR, CString());
     // 5.
     const int nStandard = pSettings->m_nStandard;
+    // A start refused leaves no stop pending for a run that never began.
     auto refuse = [this]() {
         m_bTestStarting = 0;
+        m_bStopPending = 0;
         return 0;
     };
     if (m_CruiseMode == 0) {
@@ -389,6 +391,14 @@ double CTestGraph1::MeasureBaseline(double& dMean, double& dStdDev, int& nCount,
             bRead = ReadAllChannels(dReading, dFan, nFailed, 1);
         }
         if (!bRead) {
+            // A close of the program held back meanwhile: the measurement
+            // ends without a word, as one whose gauge is gone.
+            if (view.m_bShuttingDown) {
+                m_bStopPending = 1;
+                m_bBaselineFailed = 1;
+                m_bBaselineRunning = 0;
+                return 0.0;
+            }
             CQarCommunications* pFailed = Link(nFailed);
             // 3.3 A network gauge comes back: this measurement starts again.
             if (pFailed != nullptr && pFailed->m_bNetwork && nDevices > 0 &&
@@ -747,30 +757,19 @@ void CTestGraph1::EndTest()
             m_bBaselineRunning = 0;
             ResetRunControls();
             if (m_bBaselineFailed) {
-                // A gauge lost during the closing baseline: the links close
-                // and the test goes like one lost at a station, never left
-                // open without its closing marker.
+                // A gauge lost during the closing baseline: the links close,
+                // and the test is closed with a baseline of 0 as after a
+                // failed auto-zero here. Its stations were measured and stay;
+                // it is never left open without its closing marker.
                 if (m_pView != nullptr)
                     m_pView->CloseAllDevicePorts();
                 m_DevicesInUse = 0;
                 m_ChannelsInUse = 0;
-                m_StationCount[d] = m_nEntriesAtStart;
-                m_nFirstEntryOfTest[d] = m_StationCount[d];
-                m_nPointIndex = 0;
-                RecalculateGraph(d);
-                RedrawGraph();
-                if (m_pView != nullptr)
-                    m_pView->m_strFileVersionTag = m_pView->GetProgramVersionTag();
-                // With no gauge left the timer steps no more, so the stop
-                // would never be handled: the run ends here, the fan's last
-                // command 0 and no question asked.
-                m_bFaultStop = 1;
+                m_Pavg[d][k] = 0.0;
+                for (int z = 0; z < kZoneChannels; ++z)
+                    m_ZonePavg[d][z][k] = 0.0;
                 m_bStopPending = 1;
-                if (m_bTestRunning)
-                    HandleStop();
-                return;
-            }
-            if (m_bStopPending) {
+            } else if (m_bStopPending) {
                 m_StationCount[d] = m_nEntriesAtStart;
                 m_nFirstEntryOfTest[d] = m_StationCount[d];
                 m_nPointIndex = 0;
@@ -780,13 +779,14 @@ void CTestGraph1::EndTest()
                 if (m_pView != nullptr)
                     m_pView->m_strFileVersionTag = m_pView->GetProgramVersionTag();
                 return;
-            }
-            CaptureDeviceInfo();
-            if ((IsEnIso(nStandard) || nStandard == kAstmE779) && m_CruiseMode != 2) {
-                m_TestBaselinePlusPost[d][t] = m_dBaselinePlus;
-                m_TestBaselineMinusPost[d][t] = m_dBaselineMinus;
-                ShowBaselinePrompt(0);
-                CheckEnvironmentData(0, 2, d, t);
+            } else {
+                CaptureDeviceInfo();
+                if ((IsEnIso(nStandard) || nStandard == kAstmE779) && m_CruiseMode != 2) {
+                    m_TestBaselinePlusPost[d][t] = m_dBaselinePlus;
+                    m_TestBaselineMinusPost[d][t] = m_dBaselineMinus;
+                    ShowBaselinePrompt(0);
+                    CheckEnvironmentData(0, 2, d, t);
+                }
             }
         }
         // 2.5 Close the test.

@@ -404,14 +404,26 @@ public:
     int m_nPointIndex = 0;       // points stored in the running test; indexes the target
     int m_bSampleEnabled = 0;
     int m_bPauseEnabled = 0;
-    // Nesting of the loops that pump messages; a close of the main window
-    // that arrives meanwhile waits until the outermost one returns.
+    // Nesting of the loops that pump messages, and of the screen's commands
+    // that run them (Start Test, Cruise); a close of the main window that
+    // arrives meanwhile waits until that work has returned.
     int m_nPumpDepth = 0;
+    int m_nCommandDepth = 0;
     int m_bCloseDeferred = 0;
     HWND m_hDeferredClose = nullptr;
-    // Closes the main window when its close was held back and no loop pumps
-    // any more.
+    // Work that dispatches messages is on the stack: the screen's loops and
+    // commands, the view's timer tick, the device connection dialog.
+    int IsWorkUnderWay() const;
+    // A close of hMain while such work runs: held back (the view shuts down
+    // meanwhile, so the work returns soon); 1 when held back.
+    int HoldBackClose(HWND hMain);
+    // Carries out a held-back close once the work has returned: the run
+    // ended with the fan stopped, then the main window asked to close again.
     void FinishDeferredClose();
+    // The run caught by the program's close: the fan stopped (through the
+    // screen, confirmed when it can be), an unclosed test dropped and the
+    // run state cleared, without a question.
+    void EndRunForClose();
 
     // Calls into the run, fan and ring operations (they do no more than
     // this until those operations are written).
@@ -631,8 +643,25 @@ public:
     int IsGaugeFamilyPrimary() const;
     double GetFanMaximum() const;
     int IsSemiAutomaticMethod() const;
-    // Sends the speed to the primary link through ToFanCommand.
-    void SendFanCommand(double dSpeed);
+    // Sends the speed to the primary link through ToFanCommand; the link's
+    // answer: the value it sent, or -1 when the gauge did not take it.
+    int SendFanCommand(double dSpeed);
+    // The slider and the speed number of the shown screen.
+    void ShowFanSpeed(double dSpeed);
+    // The fan after a gauge failure and before the links close. A stop the
+    // gauge has not confirmed is kept (m_bFanStopUnconfirmed) until one is:
+    // StopFan commands 0 up to nAttempts times while the fan may be running
+    // (1 once confirmed or when it never ran); RetryFanStop does so again
+    // when link 0 answers again (bConnect: connects the chosen COM port for
+    // it when the link is closed); WarnFanMayBeRunning tells the technician
+    // once per failure.
+    static constexpr int kFanStopAttempts = 3;
+    int IsFanPossiblyRunning() const;
+    int StopFan(int nAttempts);
+    void RetryFanStop(int bConnect = 0);
+    void WarnFanMayBeRunning();
+    int m_bFanStopUnconfirmed = 0;
+    int m_bFanWarningShown = 0;
     void StartFanAtPercent(double dPercent);
     void UpdateSpeedSliderRange(double dSpeed);
     void EnableFanControls(int bEnable);
@@ -723,7 +752,15 @@ public:
     static double LowestTarget(const double* pTargets);
 
     void TestStep();
+    void StepOnce();
     void HandleStop();
+    // The running test's opening marker and points when its group is not
+    // closed: the slot's entry count goes back to the test's start. 1 when
+    // points went.
+    int DropUnclosedTest();
+    // Stop pending, the stop kinds, the requests, settled, sampling and the
+    // point index: a run ended leaves none of them for the next.
+    void ClearRunState();
     void SampleStation();
     void StoreStationPoint();
     int IsSamplingComplete(int nSamples);

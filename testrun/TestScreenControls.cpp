@@ -49,6 +49,24 @@ constexpr int kLiveControls[] = {IDC_TG_BUILDING_PRESSURE, IDC_TG_BASELINE, IDC_
                                  IDC_TG_N50_LABEL, IDC_TG_SAMPLE, IDC_TG_PAUSE,
                                  IDC_TG_EDIT_ENVIRONMENT};
 
+// A command of the screen whose work dispatches messages (Start Test,
+// Cruise): a close of the main window caught meanwhile is carried out when
+// the command returns.
+class CCommandScope {
+public:
+    explicit CCommandScope(CTestGraph1& screen) : m_screen(screen) { ++m_screen.m_nCommandDepth; }
+    ~CCommandScope()
+    {
+        --m_screen.m_nCommandDepth;
+        m_screen.FinishDeferredClose();
+    }
+    CCommandScope(const CCommandScope&) = delete;
+    CCommandScope& operator=(const CCommandScope&) = delete;
+
+private:
+    CTestGraph1& m_screen;
+};
+
 }  // namespace
 
 // Captions, visibility and enabling.
@@ -352,6 +370,7 @@ double CTestGraph1::GetLargestTarget(int d) const
 
 void CTestGraph1::OnStartTest()
 {
+    const CCommandScope command(*this);
     g_bLiveReadings = 0;
     const bool bCruise = m_CruiseMode != 0;
     if (m_bTestRunning && !bCruise) {
@@ -458,6 +477,7 @@ int CTestGraph1::AskCruiseConditions()
 
 void CTestGraph1::OnCruise()
 {
+    const CCommandScope command(*this);
     SetStatusText(IDS_WAITING_FOR_OPERATOR, CString());
     if (m_CruiseMode != 0 && m_bTestRunning) {
         m_bStopPending = 1;
@@ -565,6 +585,11 @@ void CTestGraph1::OnOK()
 void CTestGraph1::OnCancel()
 {
     if (IsRunBusy()) {
+        // Esc on the ring list belongs to the list: the run goes on.
+        const HWND hRingList = GetSafeHwnd() != nullptr ? ::GetDlgItem(m_hWnd, IDC_TG_RING_LIST) : nullptr;
+        const HWND hFocus = ::GetFocus();
+        if (hRingList != nullptr && hFocus != nullptr && (hFocus == hRingList || ::IsChild(hRingList, hFocus)))
+            return;
         if (m_bPauseEnabled) {
             m_bPauseRequest = 1;
         } else {

@@ -343,6 +343,14 @@ void CTestGraph1::ShowCommunicationLost(const CString& strDetail, int bTest)
         strText += L"\n\n";
         strText += strDetail;
     }
+    // A fan the gauge did not confirm stopped is told of here, once.
+    if (m_bFanStopUnconfirmed && !m_bFanWarningShown) {
+        CString strFan;
+        strFan.LoadString(IDS_FAN_MAY_BE_RUNNING);
+        strText += L"\n\n";
+        strText += strFan;
+        m_bFanWarningShown = 1;
+    }
     const int nHelp = m_CruiseMode != 0 && m_bTestRunning ? 122 : (m_bTestRunning ? 106 : 255);
     if (m_pView != nullptr)
         m_pView->ShowMessage(0, strText, 176, 0, nHelp);
@@ -414,9 +422,7 @@ int CTestGraph1::PumpMessages()
         // the close follows then.
         if (hMain != nullptr && msg.hwnd == hMain &&
             (msg.message == WM_CLOSE || (msg.message == WM_SYSCOMMAND && (msg.wParam & 0xFFF0) == SC_CLOSE))) {
-            m_bCloseDeferred = 1;
-            m_hDeferredClose = hMain;
-            m_pView->m_bShuttingDown = 1;
+            HoldBackClose(hMain);
             continue;
         }
         // The screen's dialog handling has already delivered what it takes;
@@ -435,11 +441,32 @@ int CTestGraph1::PumpMessages()
     return bDispatched;
 }
 
+int CTestGraph1::IsWorkUnderWay() const
+{
+    if (m_nPumpDepth > 0 || m_nCommandDepth > 0 || m_bTestStarting)
+        return 1;
+    return m_pView != nullptr && (m_pView->m_bInTick || m_pView->m_bDeviceDialogOpen) ? 1 : 0;
+}
+
+int CTestGraph1::HoldBackClose(HWND hMain)
+{
+    if (!IsWorkUnderWay())
+        return 0;
+    m_bCloseDeferred = 1;
+    m_hDeferredClose = hMain;
+    if (m_pView != nullptr)
+        m_pView->m_bShuttingDown = 1;
+    return 1;
+}
+
 void CTestGraph1::FinishDeferredClose()
 {
-    if (!m_bCloseDeferred || m_nPumpDepth > 0)
+    if (!m_bCloseDeferred || IsWorkUnderWay())
         return;
     m_bCloseDeferred = 0;
+    // Until the window's close has run the fan must not be left as the
+    // interrupted work had it.
+    EndRunForClose();
     if (m_pView != nullptr)
         m_pView->m_bShuttingDown = 0;
     const HWND hMain = m_hDeferredClose;

@@ -169,6 +169,19 @@ void CTestGraph1::ResetRunControls()
 
 void CTestGraph1::TestStep()
 {
+    const int nDevices = m_DevicesInUse;
+    StepOnce();
+    // A gauge lost anywhere in the step (a reading, an adjustment, a re-zero,
+    // the closing baseline) takes every gauge out of use, and the timer steps
+    // only while they are all connected: the stop is handled now, or the
+    // run would stay open for ever with its test unclosed.
+    if (nDevices > 0 && m_DevicesInUse == 0 && m_bTestRunning && m_bStopPending && m_pView != nullptr &&
+        !m_pView->m_bShuttingDown)
+        HandleStop();
+}
+
+void CTestGraph1::StepOnce()
+{
     CTestSettingsDialog* pSettings =
         m_pSettings != nullptr ? m_pSettings : (m_pView != nullptr ? m_pView->m_pSettings : nullptr);
     if (m_pView == nullptr || pSettings == nullptr)
@@ -256,13 +269,19 @@ void CTestGraph1::TestStep()
         return;
     }
 
-    // 7. Reading.
+    // 7. Reading. A failed one takes the gauges out of use: the count to
+    // bring back is the one before it.
+    const int nDevices = m_DevicesInUse;
     int nFailed = 0;
     if (!ReadAllChannels(m_dBuilding, m_dFan, nFailed)) {
+        // A close held back meanwhile follows the step; no reconnection.
+        if (view.m_bShuttingDown) {
+            m_bStopPending = 1;
+            return;
+        }
         CQarCommunications* pFailed = Link(nFailed);
-        if (pFailed != nullptr && pFailed->m_bNetwork) {
-            const int nDevices = m_DevicesInUse;
-            if (ReconnectWifiDevice(nFailed, pFailed->m_nSerial, nDevices) == nDevices && nDevices > 0) {
+        if (pFailed != nullptr && pFailed->m_bNetwork && nDevices > 0) {
+            if (ReconnectWifiDevice(nFailed, pFailed->m_nSerial, nDevices) == nDevices) {
                 PumpMessages();
                 if (m_bSamplingDisplay) {
                     RedrawGraph();
@@ -535,6 +554,12 @@ void CTestGraph1::HandleStop()
         m_WorkerGroup.WaitForStragglers(kStragglerWaitMs);
     if (GetCurrentMethod() != L'S')
         SetFanSpeed(0.0);
+    // After a gauge failure the stop counts only once the gauge confirms it;
+    // the technician is told when it does not.
+    if (m_DevicesInUse == 0 || m_bFanStopUnconfirmed) {
+        StopFan(kFanStopAttempts);
+        WarnFanMayBeRunning();
+    }
     const bool bCruise = m_CruiseMode != 0;
 
     if (m_bUserStop || m_bFaultStop) {
@@ -621,27 +646,67 @@ void CTestGraph1::HandleStop()
         DrawLiveMarker(m_dLiveMarkerP, m_dLiveMarkerQ);
         m_bLiveMarkerErased = 1;
     }
-    // A run that ends without closing its test (a lost gauge, a failed
-    // re-zero) drops the test's opening marker and points, whatever came
-    // before them: an unclosed group would pair with the next test's
-    // opening marker and shift every later test.
-    if (!bCruise && m_nFirstEntryOfTest[d] >= 0 && m_nFirstEntryOfTest[d] < m_StationCount[d] &&
-        m_Ring[d][m_nFirstEntryOfTest[d]] == -1) {
-        const bool bHadPoints = m_nFirstEntryOfTest[d] + 1 < m_StationCount[d];
-        m_StationCount[d] = std::max(m_nFirstEntryOfTest[d], m_nEntriesAtStart);
-        if (bHadPoints) {
-            RecalculateGraph(d);
-            m_bCurveValid = (m_CompletedTests[0] > 0 || m_CompletedTests[1] > 0) ? 1 : 0;
-            RedrawGraph();
-        }
+    if (!bCruise && DropUnclosedTest()) {
+        RecalculateGraph(d);
+        m_bCurveValid = (m_CompletedTests[0] > 0 || m_CompletedTests[1] > 0) ? 1 : 0;
+        RedrawGraph();
     }
+    ClearRunState();
+    ResetRunControls();
+    m_CruiseMode = 0;
+}
+
+// A run that ends without closing its test (a lost gauge, a failed re-zero,
+// the program closed) drops the test's opening marker and points, whatever
+// came before them: an unclosed group would pair with the next test's
+// opening marker and shift every later test of the direction.
+int CTestGraph1::DropUnclosedTest()
+{
+    const int d = Slot();
+    const int nFirst = m_nFirstEntryOfTest[d];
+    const int nCount = UsedEntries(d);
+    if (nFirst < 0 || nFirst >= nCount || m_Ring[d][nFirst] != -1)
+        return 0;
+    for (int k = nFirst + 1; k < nCount; ++k) {
+        if (m_Ring[d][k] == -1)
+            return 0;   // closed: a test of its own
+    }
+    const bool bHadPoints = nFirst + 1 < nCount;
+    m_StationCount[d] = std::max(nFirst, m_nEntriesAtStart);
+    m_nFirstEntryOfTest[d] = m_StationCount[d];
+    return bHadPoints ? 1 : 0;
+}
+
+void CTestGraph1::ClearRunState()
+{
     m_bTestRunning = 0;
     m_bStopPending = 0;
     m_bUserStop = 0;
     m_bFaultStop = 0;
+    m_bStopConfirmed = 0;
+    m_bPauseRequest = 0;
+    m_bSampleRequest = 0;
     m_bSettled = 0;
     m_bSamplingDisplay = 0;
+    m_bBaselineRunning = 0;
     m_nPointIndex = 0;
-    ResetRunControls();
+}
+
+void CTestGraph1::EndRunForClose()
+{
+    const CQarCommunications* pLink = Link(0);
+    if (pLink != nullptr && pLink->m_bConnected) {
+        if (GetCurrentMethod() != L'S')
+            SetFanSpeed(0.0);
+        StopFan(kFanStopAttempts);
+    }
+    if (!m_bTestRunning && !m_bTestStarting)
+        return;
+    const int d = Slot();
+    if (m_CruiseMode == 0 && DropUnclosedTest())
+        RecalculateGraph(d);
+    ClearRunState();
+    m_bTestStarting = 0;
     m_CruiseMode = 0;
+    ResetRunControls();
 }

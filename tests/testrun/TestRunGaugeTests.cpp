@@ -562,7 +562,9 @@ TEST_F(TestRunGauge, FaultsAndStopsTable)
     // A building so leaky that the fan never raises its pressure.
     auto leaky = [](TestRunGauge& t) { t.m_gauge.Control("plant cb 1000000"); };
     const Case cases[] = {
-        {"gauge lost at a station", kAtSecondStation, lose, {}, 0, {}, 1, 0, false},
+        // The gauge takes no stop either: the technician is told the fan
+        // may still be running.
+        {"gauge lost at a station", kAtSecondStation, lose, {}, 0, {IDS_FAN_MAY_BE_RUNNING}, 1, 0, false},
         {"building channel over range", kAtSecondStation, fault("overrange"), {}, 0, {}, 1, 0, true},
         {"auto-zero failing at the first sample", kAfterFirstPoint, fault("zerofail"), {}, 0, {}, 1, 0, true},
         {"no fan pressure at a sample request (4026)", kAtSecondStation, fault("wrongsign"), {}, 0,
@@ -584,10 +586,11 @@ TEST_F(TestRunGauge, FaultsAndStopsTable)
          {{IDS_END_TESTING_QUESTION, {kAnswerYes}}, {IDS_RETAIN_TEST_DATA, {kAnswerNo}}},
          CTestPauseDialog::kResultStop, {CTestPauseDialog::IDD, IDS_END_TESTING_QUESTION, IDS_RETAIN_TEST_DATA}, 1,
          0, true},
-        // The closing baseline cannot be measured: the test is dropped, never
-        // left open, and the program says the gauge is lost.
+        // The closing baseline cannot be measured: the test is closed with a
+        // baseline of 0 and keeps its stations, never left open, and the
+        // program says the gauge is lost.
         {"gauge lost in the closing baseline", kAtClosingPrompt, lose, {}, 0,
-         {IDS_COVER_FAN_INLET_END, IDS_COMMUNICATION_LOST}, 1, 0, false},
+         {IDS_COVER_FAN_INLET_END, IDS_COMMUNICATION_LOST}, 2, -1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -638,6 +638,8 @@ TEST_F(TestScreenControls, EnterAndEscDuringARunKeepTheScreen)
     m_pScreen->m_bTestRunning = 1;
     m_pScreen->m_FanSpeed = 3000.0;
     m_pScreen->m_bPauseEnabled = 1;
+    // Where a run puts the focus (Esc on the ring list is the list's own).
+    ::SetFocus(::GetDlgItem(m_hWnd, IDC_TG_FAN_SLIDER));
     m_pScreen->OnCancel();
     EXPECT_EQ(1, m_pScreen->m_bPauseRequest);
     EXPECT_EQ(0, m_pScreen->m_bStopPending);

@@ -1,0 +1,961 @@
+// A gauge that fails during a test, against the simulated building and fan:
+// the fan is commanded 0 until the gauge confirms it, again whenever the
+// gauge answers after the failure, and the technician is told once when it
+// cannot be confirmed; a lost gauge leaves no unclosed test in the store, so
+// that the next test stands alone; a closing baseline whose gauge is lost
+// keeps the test's stations; a network gauge back in reach continues the run
+// and one out of reach ends it without spinning; a close of the program that
+// the run's message pump catches is carried out with the fan stopped and no
+// half test offered for saving; Esc on the ring list leaves the run alone.
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/Clock.h"
+#include "app/Globals.h"
+#include "app/MainFrm.h"
+#include "app/Simbrel1View.h"
+#include "app/TestSettingsDialog.h"
+#include "calc/FanCalibrationDialog.h"
+#include "comm/ComPortSelectDialog.h"
+#include "comm/QarCommunications.h"
+#include "comm/WifiDeviceInfo.h"
+#include "framework/UiAnswerer.h"
+#include "pages/CustomPressuresDialog.h"
+#include "pages/EquipmentInfoDialogIntl.h"
+#include "pages/TemperatureAndBarometricPressure.h"
+#include "pages/TemperatureEntryDialog.h"
+#include "res/resource.h"
+#include "testrun/PauseDialogs.h"
+#include "testrun/RingDialogs.h"
+#include "testrun/TestGraph1.h"
+#include "tests/TestSupport.h"
+#include "tests/app/MessageTestSupport.h"
+#include "tests/comm/CommTestSupport.h"
+#include "tools/NetworkGaugeModel.h"
+
+namespace {
+
+constexpr int kAnswerYes = 6;
+constexpr int kAnswerNo = 7;
+constexpr int kFanOff = 40;   // what a serial link sends for a speed of 0
+constexpr double kRunLimitMs = 120000.0;
+// Three stations keep a whole test short; the building's law shows in them.
+constexpr double kTargets[] = {50.0, 35.0, 20.0};
+constexpr int kTargetCount = 3;
+constexpr double kBuildingC = 100.0;
+constexpr double kBuildingN = 0.65;
+// A serial number no other test's gauge announces.
+constexpr int kNetworkSerial = 7431;
+
+std::string RingLine(CFanCalibrationDialog& cal, int nRing)
+{
+    cal.LoadFanRingCalibration(L'3', nRing);
+    std::ostringstream line;
+    line << "plant ring " << cal.m_dSelC << ' ' << cal.m_dSelN;
+    return line.str();
+}
+
+// The string a composed message starts with; 0 for none of those a run
+// composes.
+UINT ComposedId(const wchar_t* pszText)
+{
+    for (UINT nID : {IDS_COMMUNICATION_LOST, IDS_WRONG_SIGN_FAN, IDS_WRONG_SIGN_BUILDING}) {
+        CString strStart;
+        strStart.LoadString(nID);
+        if (!strStart.IsEmpty() && pszText != nullptr &&
+            std::wcsncmp(pszText, strStart.GetString(), strStart.GetLength()) == 0)
+            return nID;
+    }
+    return 0;
+}
+
+void DrainMessages()
+{
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT)
+            continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+}
+
+// A technician at the simulated building: OK to every prompt, No to every
+// question unless scripted, the ring asked for installed on the simulated
+// fan, the temperatures typed, the gauge's COM port chosen in Device
+// Connection, a test file saved where told. Every message and dialog is
+// recorded in order with its text.
+class CTechnician : public CUiAnswerer {
+public:
+    using Control = std::function<std::string(const std::string&)>;
+    CTechnician(Control control, CSimbrel1View& view) : m_control(std::move(control)), m_view(view) {}
+
+    bool AnswerDialog(CDialog* pDialog, UINT nIDTemplate, INT_PTR* pResult) override
+    {
+        if (shown.size() >= 100) {
+            ADD_FAILURE() << "more than 100 prompts; the last was " << nIDTemplate;
+            *pResult = IDCANCEL;
+            return true;
+        }
+        if (const auto* pSource = dynamic_cast<const CUiMessageSource*>(pDialog)) {
+            const CUiMessage message = pSource->GetUiMessage();
+            const UINT nID = message.nIDText != 0 ? message.nIDText : ComposedId(message.pszText);
+            shown.push_back(nID);
+            texts.emplace_back(message.pszText != nullptr ? message.pszText : L"");
+            INT_PTR nResult = message.nKind == 4 ? kAnswerNo : IDOK;
+            auto it = answers.find(nID);
+            if (it != answers.end() && !it->second.empty()) {
+                nResult = it->second.front();
+                it->second.erase(it->second.begin());
+            }
+            // The inlet covered: no flow through the fan from the next reading on.
+            if (nID == IDS_COVER_FAN_INLET_END || nID == IDS_COVER_FAN_INLET_START)
+                m_control("plant lag 1");
+            if (onShown)
+                onShown(nID);
+            if (nID == IDS_REMOVE_INLET_COVER)
+                m_control("plant lag 0.5");
+            *pResult = nResult;
+            return true;
+        }
+        shown.push_back(nIDTemplate);
+        texts.emplace_back();
+        if (onShown)
+            onShown(nIDTemplate);
+        switch (nIDTemplate) {
+        case CChangeRingDialog::IDD: {
+            CTestGraph1& s = *m_view.m_pTestGraph;
+            const int d = g_nCurrentDirection == 0 ? 0 : 1;
+            int nRing = s.m_nRequestedRing >= 0 ? s.m_nRequestedRing : s.m_CurrentRing[d] + 1;
+            m_control(RingLine(*m_view.m_pFanCalibration, nRing));
+            s.UpdateRingCalibration(d);
+            *pResult = 1;
+            return true;
+        }
+        case CTestPauseDialog::IDD:
+            *pResult = CTestPauseDialog::kResultProceed;
+            return true;
+        case CTemperatureEntryDialog::IDD: {
+            auto& page = static_cast<CTemperatureEntryDialog&>(*pDialog);
+            page.m_strIndoorTemp = L"20";
+            page.m_strOutdoorTemp = L"20";
+            *pResult = IDOK;
+            return true;
+        }
+        case CTemperatureAndBarometricPressure::IDD: {
+            auto& page = static_cast<CTemperatureAndBarometricPressure&>(*pDialog);
+            page.m_strIndoorTemp = L"20";
+            page.m_strOutdoorTemp = L"20";
+            page.m_strBaroPressure = L"101325";
+            *pResult = IDOK;
+            return true;
+        }
+        case CComPortSelectDialog::IDD: {
+            auto& ports = static_cast<CComPortSelectDialog&>(*pDialog);
+            ports.m_bAutoSelect = 0;
+            ports.m_bOffLine = 0;
+            ports.m_nPrimaryPort = kLinkPort;
+            ports.m_nAux1Port = ports.m_nAux2Port = ports.m_nAux3Port = 0;
+            *pResult = IDOK;
+            return true;
+        }
+        default:
+            *pResult = IDOK;
+            return true;
+        }
+    }
+    INT_PTR AnswerFileDialog(const CUiFileDialog&, CString& strPath) override
+    {
+        if (savePath.empty())
+            return IDCANCEL;
+        strPath = savePath.c_str();
+        return IDOK;
+    }
+    int AnswerMessageBox(const wchar_t*, UINT) override { return IDOK; }
+
+    int Count(UINT nID) const { return static_cast<int>(std::count(shown.begin(), shown.end(), nID)); }
+
+    std::vector<UINT> shown;
+    std::vector<std::wstring> texts;
+    std::map<UINT, std::vector<INT_PTR>> answers;
+    std::function<void(UINT)> onShown;
+    std::wstring savePath;
+
+private:
+    Control m_control;
+    CSimbrel1View& m_view;
+};
+
+class CInstalledAnswerer {
+public:
+    explicit CInstalledAnswerer(CUiAnswerer& answerer) : m_pOld(AfxSetUiAnswerer(&answerer)) {}
+    ~CInstalledAnswerer() { AfxSetUiAnswerer(m_pOld); }
+    CInstalledAnswerer(const CInstalledAnswerer&) = delete;
+    CInstalledAnswerer& operator=(const CInstalledAnswerer&) = delete;
+
+private:
+    CUiAnswerer* m_pOld;
+};
+
+// An automatic CGSB test of three custom targets on fan '3', ring A, one
+// completed test already in the pressurization slot.
+void SetUpShortTest(CSimbrel1View& view)
+{
+    view.m_bAutoSelect = 0;
+    CTestSettingsDialog& settings = *view.m_pSettings;
+    for (int d = 0; d < 2; ++d) {
+        settings.m_chMethodLetter[d] = L'A';
+        for (int k = 0; k <= CTestGraph1::kMaxTargets; ++k)
+            view.m_pCustomPressures->m_dPressure[d][k] = k < kTargetCount ? kTargets[k] : 0.0;
+    }
+    settings.m_nMethodIndex = 1;
+    settings.m_nStandard = 0;
+    settings.m_chStandardLetter = L'U';
+    settings.m_dHighPressureLimit = 150.0;
+    settings.m_dFanStartPercent = 10.0;
+    settings.m_dFanAdjust = 1.0;
+    settings.m_dTargetTolerance = 2.0;
+    settings.m_dDataSamples = 5.0;
+    view.m_pEquipment->m_chFanCode = L'3';
+    view.m_pTestGraph->m_CurrentRing[0] = 1;
+    view.m_pTestGraph->m_CurrentRing[1] = 1;
+}
+
+// One completed test in slot 0: markers around two points; the text the
+// test file holds for it.
+std::wstring AddEarlierTest(CTestGraph1& s)
+{
+    const double pavg[4] = {0.5, 50.0, 25.0, 0.7};
+    const int rings[4] = {-1, 1, 1, -1};
+    for (int k = 0; k < 4; ++k) {
+        s.m_Pavg[0][k] = pavg[k];
+        s.m_Ring[0][k] = rings[k];
+        s.m_Qavg[0][k] = k == 1 ? 1500.0 : (k == 2 ? 1000.0 : 0.0);
+        s.m_TargetP[0][k] = rings[k] == -1 ? 0.0 : pavg[k];
+    }
+    s.m_StationCount[0] = 4;
+    s.m_CompletedTests[0] = 1;
+    s.m_FlowFactor[0][0] = 1.0;
+    return s.WriteTestData(0, L"P_").GetString();
+}
+
+// The earlier test as the store writes it now, its later entries left out.
+std::wstring EarlierText(CTestGraph1& s)
+{
+    const int nCount = s.m_StationCount[0], nCompleted = s.m_CompletedTests[0];
+    s.m_StationCount[0] = 4;
+    s.m_CompletedTests[0] = 1;
+    const std::wstring text = s.WriteTestData(0, L"P_").GetString();
+    s.m_StationCount[0] = nCount;
+    s.m_CompletedTests[0] = nCompleted;
+    return text;
+}
+
+std::string RunState(const CTestGraph1& s)
+{
+    char szState[256];
+    std::snprintf(szState, sizeof szState,
+                  "point %d, settled %d, samples %d, building %.2f Pa, fan %.2f Pa, speed %.0f, stop pending %d, "
+                  "gauges %d, entries %d",
+                  s.m_nPointIndex, s.m_bSettled, s.m_nSampleCount, s.m_dBuilding, s.m_dFan, s.m_FanSpeed,
+                  s.m_bStopPending, s.m_DevicesInUse, s.m_StationCount[0]);
+    return szState;
+}
+
+// The run state a next test must not inherit.
+void ExpectRunCleared(const CTestGraph1& s)
+{
+    EXPECT_EQ(0, s.m_bTestRunning);
+    EXPECT_EQ(0, s.m_bStopPending);
+    EXPECT_EQ(0, s.m_bUserStop);
+    EXPECT_EQ(0, s.m_bFaultStop);
+    EXPECT_EQ(0, s.m_bSettled);
+    EXPECT_EQ(0, s.m_bSamplingDisplay);
+    EXPECT_EQ(0, s.m_nPointIndex);
+}
+
+// The second test of slot 0 as a test of its own: its group right after the
+// earlier one, one point per target between two markers, its own fit the
+// building's law.
+void ExpectSecondTestAlone(CTestGraph1& s, const std::wstring& strEarlier)
+{
+    ASSERT_EQ(2, s.m_CompletedTests[0]);
+    EXPECT_EQ(4 + kTargetCount + 2, s.m_StationCount[0]);
+    s.IndexTestGroups();
+    EXPECT_EQ(0, s.m_TestFirstRow[0][0]);
+    EXPECT_EQ(4, s.m_TestRowCount[0][0]);
+    EXPECT_EQ(4, s.m_TestFirstRow[0][1]);
+    EXPECT_EQ(kTargetCount + 2, s.m_TestRowCount[0][1]);
+    for (int k = 0; k < kTargetCount; ++k)
+        EXPECT_DOUBLE_EQ(kTargets[k], s.m_TargetP[0][5 + k]) << k;
+    s.FitAllTests();
+    EXPECT_NEAR(kBuildingN, s.m_TestN[0][1], 0.06);
+    EXPECT_EQ(strEarlier, EarlierText(s));
+}
+
+class GaugeFailure : public testing::Test {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(SerialPortsReady());
+        m_nSavedDirection = g_nCurrentDirection;
+        m_bSavedLive = g_bLiveReadings;
+        g_nCurrentDirection = 0;
+        g_bLiveReadings = 1;
+        SetUpShortTest(View());
+        m_pStore = View().m_pTestGraph;
+    }
+    void TearDown() override
+    {
+        if (m_pStore->GetSafeHwnd() != nullptr)
+            m_pStore->DestroyWindow();
+        View().m_bAutoSelect = 0;
+        View().DisconnectAllDevices();
+        DisconnectLink(View());
+        g_nCurrentDirection = m_nSavedDirection;
+        g_bLiveReadings = m_bSavedLive;
+    }
+    CSimbrel1View& View() const { return *m_view.Get(); }
+    std::string Control(const std::string& line) { return m_gauge.Control(line); }
+
+    // A fresh store, and the gauge simulator with its building and fan
+    // taken into use.
+    void Begin()
+    {
+        EXPECT_TRUE(m_pStore->m_WorkerGroup.WaitForStragglers(30000));
+        View().DisconnectAllDevices();
+        DisconnectLink(View());
+        m_gauge.Stop();
+        m_pStore->ClearAllTestData();
+        m_pStore->m_CurrentRing[0] = 1;
+        m_pStore->m_bFanStopUnconfirmed = 0;
+        m_pStore->m_bFanWarningShown = 0;
+        std::ostringstream plant;
+        plant << "plant on cb " << kBuildingC << " nb " << kBuildingN
+              << " baseline 0 noise 0.2 seed 11 flow 0.3 lag 0.5 dir P";
+        ASSERT_TRUE(m_gauge.Start(kGaugePort, {plant.str(), RingLine(*View().m_pFanCalibration, 1)}));
+        ASSERT_NO_FATAL_FAILURE(ConnectPrimaryGauge(View(), *m_pStore));
+        m_gauge.TakeFanLog();
+        m_strEarlier = AddEarlierTest(*m_pStore);
+    }
+    bool RunToTheEnd(double dLimitMs, const std::function<void()>& onTick = nullptr)
+    {
+        CStopwatch watch;
+        while (m_pStore->m_bTestRunning && watch.ElapsedMs() < dLimitMs) {
+            View().OnTimer(1);
+            if (onTick)
+                onTick();
+        }
+        return m_pStore->m_bTestRunning == 0;
+    }
+    // Runs a test from its start; onTick until the run acts returns true.
+    bool RunTest(const std::function<bool(CTestGraph1&)>& act = nullptr)
+    {
+        if (m_pStore->StartTest() != 1)
+            return false;
+        bool bDone = act == nullptr;
+        return RunToTheEnd(kRunLimitMs, [&]() {
+            if (!bDone)
+                bDone = act(*m_pStore);
+        });
+    }
+
+    CScaledClock m_clock{5};
+    CScopedProgramClock m_scopedClock{m_clock};
+    CTestView m_view{L"gauge-failure"};
+    CTestGraph1* m_pStore = nullptr;
+    CGaugeSimulator m_gauge;
+    std::wstring m_strEarlier;
+    int m_nSavedDirection = 0;
+    int m_bSavedLive = 0;
+};
+
+// When the run loses the gauge: right after a stored point, while the fan is
+// adjusted towards the next target (the gauge answers the step's reading and
+// then goes silent), or at a station once its sampling began.
+bool AdjustingAfterFirstPoint(CTestGraph1& s)
+{
+    return s.m_nPointIndex == 1 && !s.m_bSettled;
+}
+bool SamplingSecondStation(CTestGraph1& s)
+{
+    return s.m_nPointIndex == 1 && s.m_bSettled && s.m_nSampleCount >= 1;
+}
+
+}  // namespace
+
+// A gauge lost during a run: the run ends with its opening marker and points
+// dropped and no stop left pending, the technician is told once that the fan
+// may still be running (the gauge took no stop), the stop goes to the gauge
+// as soon as it answers again, and the next test is grouped and fitted as a
+// test of its own after the earlier one.
+TEST_F(GaugeFailure, ALostGaugeLeavesNoUnclosedTestAndTheNextTestStandsAlone)
+{
+    struct Case {
+        const char* name;
+        bool (*when)(CTestGraph1&);
+        const char* fault;
+    } cases[] = {
+        {"lost while the fan is adjusted", AdjustingAfterFirstPoint, "plant fault silent after 2"},
+        {"lost at a station", SamplingSecondStation, "plant fault silent"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(Begin());
+        CTestGraph1& s = *m_pStore;
+        CTechnician technician([this](const std::string& line) { return Control(line); }, View());
+        CInstalledAnswerer scoped(technician);
+
+        ASSERT_TRUE(RunTest([&](CTestGraph1& store) {
+            if (!c.when(store))
+                return false;
+            EXPECT_EQ("ok", Control(c.fault));
+            return true;
+        })) << "still running: " << RunState(s);
+
+        // The earlier test alone, nothing left of the lost one.
+        EXPECT_EQ(1, s.m_CompletedTests[0]);
+        EXPECT_EQ(4, s.m_StationCount[0]);
+        EXPECT_EQ(m_strEarlier, EarlierText(s));
+        ExpectRunCleared(s);
+        EXPECT_EQ(1, technician.Count(IDS_FAN_MAY_BE_RUNNING));
+        EXPECT_EQ(1, s.m_bFanStopUnconfirmed);
+
+        // The gauge answers again: taken into use, it gets the stop first.
+        EXPECT_EQ("ok", Control("plant clear"));
+        m_gauge.TakeFanLog();
+        ASSERT_NO_FATAL_FAILURE(ConnectPrimaryGauge(View(), s));
+        EXPECT_EQ(0, s.m_bFanStopUnconfirmed);
+        const std::vector<int> log = m_gauge.TakeFanLog();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(kFanOff, log.front());
+
+        // The next test.
+        ASSERT_TRUE(RunTest()) << "still running: " << RunState(s);
+        ExpectSecondTestAlone(s, m_strEarlier);
+        ExpectRunCleared(s);
+        EXPECT_EQ(1, technician.Count(IDS_FAN_MAY_BE_RUNNING));
+    }
+}
+
+// The gauge lost after the closing baseline began: the test is closed with a
+// baseline of 0, its stations kept, as after a failed closing auto-zero; the
+// gauge is reported lost and the run ends.
+TEST_F(GaugeFailure, AGaugeLostInTheClosingBaselineKeepsTheTestsStations)
+{
+    struct Case {
+        const char* name;
+        int nStandard;
+        wchar_t chLetter;
+    } cases[] = {
+        {"CGSB, readings", 0, L'U'},
+        {"EN 13829, one-second averages", 1, L'U'},
+    };
+    CTestSettingsDialog& settings = *View().m_pSettings;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.m_nStandard = c.nStandard;
+        settings.m_chStandardLetter = c.chLetter;
+        ASSERT_NO_FATAL_FAILURE(Begin());
+        CTestGraph1& s = *m_pStore;
+        CTechnician technician([this](const std::string& line) { return Control(line); }, View());
+        // The closing zero passes; two readings of the baseline, then silence.
+        technician.onShown = [this](UINT nID) {
+            if (nID == IDS_COVER_FAN_INLET_END) {
+                EXPECT_EQ("ok", Control("plant fault silent after 4"));
+            }
+        };
+        CInstalledAnswerer scoped(technician);
+        ASSERT_TRUE(RunTest()) << "still running: " << RunState(s);
+
+        EXPECT_EQ(1, technician.Count(IDS_COVER_FAN_INLET_END));
+        EXPECT_EQ(1, technician.Count(IDS_COMMUNICATION_LOST));
+        ExpectSecondTestAlone(s, m_strEarlier);
+        EXPECT_DOUBLE_EQ(0.0, s.m_Pavg[0][4 + kTargetCount + 1]);
+        EXPECT_EQ(-1, s.m_Ring[0][4 + kTargetCount + 1]);
+        EXPECT_EQ(0, s.m_DevicesInUse);
+        ExpectRunCleared(s);
+        // The fan was stopped and confirmed before the baseline.
+        EXPECT_EQ(0, s.m_bFanStopUnconfirmed);
+        EXPECT_EQ(0, technician.Count(IDS_FAN_MAY_BE_RUNNING));
+    }
+    settings.m_nStandard = 0;
+}
+
+// A stop of the fan that the gauge did not take is sent again whenever the
+// gauge answers again: through the view timer's channel check on the shown
+// screen, or through Device Connection > OK with the screen closed. While
+// the gauge stays silent the retries tell the technician nothing new.
+TEST_F(GaugeFailure, AFanStopTheGaugeDidNotTakeIsSentAgainWhenItAnswers)
+{
+    enum Way { kChannelCheck, kDeviceConnection };
+    struct Case {
+        const char* name;
+        Way way;
+    } cases[] = {
+        {"the view timer's channel check", kChannelCheck},
+        {"Device Connection, OK", kDeviceConnection},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(Begin());
+        CTestGraph1& s = *m_pStore;
+        CTechnician technician([this](const std::string& line) { return Control(line); }, View());
+        CInstalledAnswerer scoped(technician);
+        ASSERT_TRUE(RunTest([&](CTestGraph1& store) {
+            if (!SamplingSecondStation(store))
+                return false;
+            EXPECT_EQ("ok", Control("plant fault silent"));
+            return true;
+        })) << "still running: " << RunState(s);
+        ASSERT_EQ(1, s.m_bFanStopUnconfirmed);
+        ASSERT_EQ(1, technician.Count(IDS_FAN_MAY_BE_RUNNING));
+        // The message says it in plain words.
+        const auto it = std::find(technician.shown.begin(), technician.shown.end(), IDS_FAN_MAY_BE_RUNNING);
+        const std::wstring text = technician.texts[static_cast<size_t>(it - technician.shown.begin())];
+        EXPECT_NE(std::wstring::npos, text.find(L"fan may still be running"));
+        EXPECT_NE(std::wstring::npos, text.find(L"Switch the fan off at the fan"));
+
+        auto answerAgain = [&]() {
+            if (c.way == kChannelCheck) {
+                if (!s.m_bShown) {
+                    ASSERT_NE(0, s.ShowTestGraph());
+                }
+                View().m_nTickCount = 240;
+                View().OnTimer(1);
+                DrainMessages();
+            } else {
+                View().OnOptionsDeviceConnection();
+            }
+        };
+        // The links closed as the status line closes them on the shown
+        // screen: the chosen port is opened again for the stop.
+        if (c.way == kDeviceConnection)
+            View().DisconnectAllDevices();
+        // Still silent: tried again, nothing new to tell.
+        answerAgain();
+        EXPECT_EQ(1, s.m_bFanStopUnconfirmed);
+        EXPECT_EQ(1, technician.Count(IDS_FAN_MAY_BE_RUNNING));
+        // Back: the stop reaches the gauge.
+        EXPECT_EQ("ok", Control("plant clear"));
+        m_gauge.TakeFanLog();
+        answerAgain();
+        EXPECT_EQ(0, s.m_bFanStopUnconfirmed);
+        const std::vector<int> log = m_gauge.TakeFanLog();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(kFanOff, log.front());
+        EXPECT_EQ(1, technician.Count(IDS_FAN_MAY_BE_RUNNING));
+        if (s.m_bShown)
+            s.DestroyWindow();
+    }
+}
+
+// In the semi-automatic method the fan is the technician's: a gauge lost
+// while the program never commanded the fan sends it nothing and tells
+// nothing about it.
+TEST_F(GaugeFailure, SemiAutomaticGaugeLostSendsNoFanCommand)
+{
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    CTestGraph1& s = *m_pStore;
+    View().m_pSettings->m_chMethodLetter[0] = L'S';
+    View().m_pSettings->m_nMethodIndex = 2;
+    CTechnician technician([this](const std::string& line) { return Control(line); }, View());
+    CInstalledAnswerer scoped(technician);
+    ASSERT_NE(0, s.ShowTestGraph());
+    const int nSent = s.m_nFanCommandsSent;
+    EXPECT_EQ("ok", Control("plant fault silent"));
+    // Idle readings until the status line reports the gauge and closes it.
+    for (int i = 0; i < 20 && s.m_DevicesInUse > 0; ++i) {
+        View().OnTimer(1);
+        DrainMessages();
+    }
+    View().OnTimer(1);
+    DrainMessages();
+    EXPECT_EQ(0, s.m_DevicesInUse);
+    EXPECT_EQ(nSent, s.m_nFanCommandsSent);
+    EXPECT_TRUE(m_gauge.TakeFanLog().empty());
+    EXPECT_EQ(0, technician.Count(IDS_FAN_MAY_BE_RUNNING));
+    s.DestroyWindow();
+    View().m_pSettings->m_chMethodLetter[0] = L'A';
+    View().m_pSettings->m_nMethodIndex = 1;
+}
+
+// The fan stopped as the links close goes through the test screen: its
+// slider and speed number show 0, not the speed before.
+TEST_F(GaugeFailure, ClosingThePortsStopsTheFanOnTheScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    CTestGraph1& s = *m_pStore;
+    ASSERT_NE(0, s.ShowTestGraph());
+    const HWND hWnd = s.GetSafeHwnd();
+    s.m_bFanValueShown = 1;
+    // The slider spans the gauge's fan range, as the idle readings set it.
+    s.UpdateSpeedSliderRange(0.0);
+    s.SetFanSpeed(3000.0);
+    ASSERT_EQ(3000, ::SendDlgItemMessageW(hWnd, IDC_TG_FAN_SLIDER, TBM_GETPOS, 0, 0));
+    m_gauge.TakeFanLog();
+    View().CloseAllDevicePorts();
+    EXPECT_EQ(0, ::SendDlgItemMessageW(hWnd, IDC_TG_FAN_SLIDER, TBM_GETPOS, 0, 0));
+    wchar_t szSpeed[16] = {};
+    ::GetDlgItemTextW(hWnd, IDC_TG_FAN_SPEED, szSpeed, 16);
+    EXPECT_STREQ(L"0", szSpeed);
+    EXPECT_DOUBLE_EQ(0.0, s.m_FanSpeed);
+    EXPECT_EQ((std::vector<int>{kFanOff}), m_gauge.TakeFanLog());
+    EXPECT_EQ(0, s.m_bFanStopUnconfirmed);
+    s.DestroyWindow();
+}
+
+// Esc while the fan is adjusted: it pauses the run unless the ring list has
+// the focus, where it belongs to the list (the adjustment leaves it to the
+// screen's message handling, which must not pause either).
+TEST_F(GaugeFailure, EscOnTheRingListDoesNotPauseTheRun)
+{
+    ASSERT_TRUE(m_gauge.Start(kGaugePort, {"pressure 1 20", "pressure 2 100"}));
+    ASSERT_NO_FATAL_FAILURE(ConnectPrimaryGauge(View(), *m_pStore));
+    CTestGraph1& s = *m_pStore;
+    CTestAnswerer answerer;
+    CScopedAnswerer scoped(answerer);
+    ASSERT_NE(0, s.ShowTestGraph());
+    const HWND hWnd = s.GetSafeHwnd();
+    struct Case {
+        const char* name;
+        int nFocus;
+        int nResult;   // the adjustment: 0 interrupted, 1 every pass run
+        int bPause;
+    } cases[] = {
+        {"the ring list", IDC_TG_RING_LIST, 1, 0},
+        {"the fan slider", IDC_TG_FAN_SLIDER, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.m_bTestRunning = 1;
+        s.m_bPauseEnabled = 1;
+        s.m_bPauseRequest = s.m_bStopPending = s.m_bUserStop = 0;
+        s.m_FanSpeed = 2000.0;
+        const HWND hFocus = ::GetDlgItem(hWnd, c.nFocus);
+        ::SetFocus(hFocus);
+        ASSERT_EQ(hFocus, ::GetFocus());
+        ::PostMessageW(hFocus, WM_KEYDOWN, VK_ESCAPE, 1);
+        EXPECT_EQ(c.nResult, s.AdjustFanStep(100.0, 20.0, 0.0, 50.0, 1.0, 0));
+        EXPECT_EQ(c.bPause, s.m_bPauseRequest);
+        EXPECT_EQ(0, s.m_bStopPending);
+        EXPECT_EQ(0, s.m_bUserStop);
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+        }
+    }
+    s.m_bTestRunning = 0;
+    s.m_bPauseRequest = 0;
+    EXPECT_TRUE(answerer.programMessages.empty());
+    s.DestroyWindow();
+}
+
+namespace {
+
+// The count of a "stats" answer of the network gauge model.
+long long ModelStat(CNetworkGaugeModel& model, const char* pszKey)
+{
+    const std::string stats = model.Apply("stats");
+    const std::string key = std::string(pszKey) + "=";
+    const size_t nAt = stats.find(key);
+    return nAt == std::string::npos ? -1 : std::stoll(stats.substr(nAt + key.size()));
+}
+
+// The technician's Esc once the gauge has dropped its connection, as the
+// program tries to bring it back; posted to the thread that runs the test.
+class CEscWhenDropped {
+public:
+    CEscWhenDropped(CNetworkGaugeModel& model, DWORD dwThread)
+        : m_worker([&model, dwThread, this] {
+              for (int t = 0; t < 2000 && !m_bStop && model.IsServingClient(); ++t)
+                  Sleep(10);
+              // The key pressed while the program listens for the gauge; it
+              // is taken at the next attempt.
+              for (int t = 0; t < 30 && !m_bStop; ++t)
+                  Sleep(10);
+              if (!m_bStop)
+                  ::PostThreadMessageW(dwThread, WM_KEYDOWN, VK_ESCAPE, 1);
+          })
+    {
+    }
+    ~CEscWhenDropped()
+    {
+        m_bStop = true;
+        m_worker.join();
+    }
+    CEscWhenDropped(const CEscWhenDropped&) = delete;
+    CEscWhenDropped& operator=(const CEscWhenDropped&) = delete;
+
+private:
+    std::atomic<bool> m_bStop{false};
+    std::thread m_worker;
+};
+
+// The same runs on a network gauge found by the program under auto-selection,
+// its building and fan behind it.
+class GaugeFailureNetwork : public GaugeFailure {
+public:
+    void TearDown() override
+    {
+        CloseLink();
+        m_pModel.reset();
+        View().ResetNetDeviceRecord(View().m_NetDevice);
+        View().m_nPrimaryPort = -1;
+        GaugeFailure::TearDown();
+    }
+    void CloseLink()
+    {
+        CQarCommunications& link = *View().m_pLink[0];
+        if (link.m_bSocketOpen || link.m_bConnected)
+            link.CloseWifiConnection();
+        link.m_bIdentified = 0;
+    }
+    // A fresh store and a fresh gauge, taken into use by the program.
+    void BeginOnNetwork(bool bAnnounced)
+    {
+        CloseLink();
+        m_pModel = std::make_unique<CNetworkGaugeModel>();
+        CNetworkGaugeModel& model = *m_pModel;
+        m_pStore->ClearAllTestData();
+        m_pStore->m_CurrentRing[0] = 1;
+        std::ostringstream plant;
+        plant << "plant on cb " << kBuildingC << " nb " << kBuildingN
+              << " baseline 0 noise 0.2 seed 11 flow 0.3 lag 0.5 dir P";
+        for (const std::string& line : {plant.str(), RingLine(*View().m_pFanCalibration, 1),
+                                        "serial " + std::to_string(kNetworkSerial),
+                                        std::string(bAnnounced ? "announce every 100" : "announce off")})
+            ASSERT_EQ("ok", model.Apply(line)) << line;
+        ASSERT_TRUE(model.Start());
+        CSimbrel1View& view = View();
+        view.m_bAutoSelect = 1;
+        view.m_nPrimaryPort = -1;
+        view.m_NetDevice.m_strAddress = L"127.0.0.1";
+        view.m_NetDevice.m_nPort = model.GetPort();
+        view.m_NetDevice.m_nDeviceType = model.GetDeviceType();
+        view.m_NetDevice.m_nSerialNumber = kNetworkSerial;
+        ASSERT_EQ(1, m_pStore->AllocateChannels());
+        ASSERT_EQ(1, m_pStore->m_DevicesInUse);
+        ASSERT_EQ(1, view.m_pLink[0]->m_bNetwork);
+        m_strEarlier = AddEarlierTest(*m_pStore);
+    }
+
+    std::unique_ptr<CNetworkGaugeModel> m_pModel;
+};
+
+}  // namespace
+
+// A network gauge that drops its connection in the middle of a run: back in
+// reach, it is connected again and the run goes on where it was (the
+// opening baseline, the fan's adjustment, a station's reading) to a whole
+// test, with one connection more; out of reach (the technician ends the
+// attempts with Esc), the run ends as the gauge's loss does, with no further
+// connection tried.
+TEST_F(GaugeFailureNetwork, AGaugeBackInReachContinuesTheRunAndOneOutOfReachEndsIt)
+{
+    struct Case {
+        const char* name;
+        bool (*when)(CTestGraph1&);   // nullptr: at the prompt
+        UINT nPrompt;
+        const char* fault;
+        bool bBack;
+        bool bStarts;                 // the test starts at all
+        int nCompleted;
+        std::vector<UINT> told;       // of the lost gauge and the fan
+    } cases[] = {
+        {"dropped while the fan is adjusted, back", AdjustingAfterFirstPoint, 0, "fault close G0 skip=1", true,
+         true, 2, {}},
+        {"dropped at a station, back", SamplingSecondStation, 0, "fault close G0", true, true, 2, {}},
+        {"dropped in the opening baseline, back", nullptr, IDS_COVER_FAN_INLET_START, "fault close G0 skip=2", true,
+         true, 2, {}},
+        {"dropped while the fan is adjusted, out of reach", AdjustingAfterFirstPoint, 0, "fault close G0 skip=1",
+         false, true, 1, {IDS_FAN_MAY_BE_RUNNING}},
+        {"dropped in the opening baseline, out of reach", nullptr, IDS_COVER_FAN_INLET_START,
+         "fault close G0 skip=2", false, false, 1, {IDS_COMMUNICATION_LOST}},
+    };
+    const DWORD dwThread = ::GetCurrentThreadId();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(BeginOnNetwork(c.bBack));
+        CTestGraph1& s = *m_pStore;
+        CNetworkGaugeModel& model = *m_pModel;
+        CTechnician technician([&model](const std::string& line) { return model.Apply(line); }, View());
+        std::unique_ptr<CEscWhenDropped> pEsc;
+        auto act = [&]() {
+            EXPECT_EQ("ok", model.Apply(c.fault));
+            if (!c.bBack)
+                pEsc = std::make_unique<CEscWhenDropped>(model, dwThread);
+        };
+        if (c.nPrompt != 0) {
+            technician.onShown = [&](UINT nID) {
+                if (nID == c.nPrompt && s.m_CompletedTests[0] == 1)
+                    act();
+            };
+        }
+        CInstalledAnswerer scoped(technician);
+        const long long nConnections = ModelStat(model, "connections");
+        CStopwatch watch;
+        const int bStarted = s.StartTest();
+        ASSERT_EQ(c.bStarts ? 1 : 0, bStarted);
+        bool bDone = c.when == nullptr;
+        ASSERT_TRUE(RunToTheEnd(kRunLimitMs, [&]() {
+            if (!bDone && c.when(s)) {
+                bDone = true;
+                act();
+            }
+        })) << "still running: " << RunState(s);
+        pEsc.reset();
+        std::printf("[ INFO     ] %s: %.1f s\n", c.name, watch.ElapsedMs() / 1000.0);
+
+        std::vector<UINT> told;
+        for (UINT nID : technician.shown) {
+            if (nID == IDS_COMMUNICATION_LOST || nID == IDS_FAN_MAY_BE_RUNNING)
+                told.push_back(nID);
+        }
+        EXPECT_EQ(c.told, told);
+        // Back: connected again (a second try when the first was cut short),
+        // never again and again; out of reach: no connection tried after Esc.
+        const long long nNew = ModelStat(model, "connections") - nConnections;
+        if (c.bBack) {
+            EXPECT_GE(nNew, 1);
+            EXPECT_LE(nNew, 2);
+        } else {
+            EXPECT_EQ(0, nNew);
+        }
+        EXPECT_EQ(c.nCompleted, s.m_CompletedTests[0]);
+        if (c.nCompleted == 2) {
+            ExpectSecondTestAlone(s, m_strEarlier);
+            EXPECT_EQ(1, s.m_DevicesInUse);
+        } else {
+            EXPECT_EQ(4, s.m_StationCount[0]);
+            EXPECT_EQ(m_strEarlier, EarlierText(s));
+        }
+        ExpectRunCleared(s);
+    }
+}
+
+namespace {
+
+std::wstring ReadUtf16File(const std::wstring& path)
+{
+    const std::string bytes = ReadBytes(path);
+    if (bytes.size() < 2)
+        return std::wstring();
+    std::wstring text((bytes.size() - 2) / 2, L'\0');
+    std::memcpy(text.data(), bytes.data() + 2, text.size() * sizeof(wchar_t));
+    return text;
+}
+
+// The whole program with a test running against the simulated building, and
+// the main window's close arriving while a station is measured.
+class HeldBackClose : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(SerialPortsReady());
+        m_nSavedDirection = g_nCurrentDirection;
+        m_bSavedLive = g_bLiveReadings;
+        g_nCurrentDirection = 0;
+    }
+    void TearDown() override
+    {
+        g_bLiveReadings = m_bSavedLive;
+        // A program the close did not end is closed here.
+        if (m_app.m_pMainWnd == nullptr) {
+            m_pFrame = nullptr;
+            m_pView = nullptr;
+        }
+        CloseProgram();
+        m_gauge.Stop();
+        g_nCurrentDirection = m_nSavedDirection;
+    }
+
+    // The close box (posted as the window manager sends it) or File > Exit
+    // (whose command closes the window at once when it is handled).
+    void ExpectCloseCarriedOut(UINT nMessage, WPARAM wParam)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartProgram());
+        CSimbrel1View& view = *m_pView;
+        CTestGraph1& s = *view.m_pTestGraph;
+        SetUpShortTest(view);
+        std::ostringstream plant;
+        plant << "plant on cb " << kBuildingC << " nb " << kBuildingN
+              << " baseline 0 noise 0.2 seed 11 flow 0.3 lag 0.5 dir P";
+        ASSERT_TRUE(m_gauge.Start(kGaugePort, {plant.str(), RingLine(*view.m_pFanCalibration, 1)}));
+        ASSERT_NO_FATAL_FAILURE(ConnectPrimaryGauge(view, s));
+        AddEarlierTest(s);
+        view.m_bTestOpen = 1;
+        g_bLiveReadings = 1;
+        const std::wstring path = MakeTempFolder(L"held-back-close") + L"closed.bld";
+        CTechnician technician([this](const std::string& line) { return m_gauge.Control(line); }, view);
+        technician.answers[IDS_TEST_CHANGED_SAVE_QUESTION] = {kAnswerYes};
+        technician.savePath = path;
+        {
+            CInstalledAnswerer scoped(technician);
+            ASSERT_EQ(1, s.StartTest());
+            CStopwatch watch;
+            while (!SamplingSecondStation(s) && s.m_bTestRunning && watch.ElapsedMs() < kRunLimitMs)
+                view.OnTimer(1);
+            ASSERT_TRUE(SamplingSecondStation(s)) << RunState(s);
+            ASSERT_GT(s.m_FanSpeed, 0.0);
+            m_gauge.TakeFanLog();
+
+            const HWND hFrame = m_pFrame->GetSafeHwnd();
+            ASSERT_TRUE(::PostMessageW(hFrame, nMessage, wParam, 0));
+            // The step's own message pump meets the close first.
+            view.OnTimer(1);
+            // Then the program's loop takes what the tick left queued.
+            for (int i = 0; i < 50 && m_app.m_pMainWnd != nullptr; ++i) {
+                DrainMessages();
+                Sleep(10);
+            }
+            EXPECT_EQ(nullptr, m_app.m_pMainWnd);
+            EXPECT_FALSE(::IsWindow(hFrame));
+        }
+        const std::vector<int> log = m_gauge.TakeFanLog();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(kFanOff, log.back());
+        EXPECT_EQ(1, technician.Count(IDS_TEST_CHANGED_SAVE_QUESTION));
+        EXPECT_EQ(0, technician.Count(IDS_FAN_MAY_BE_RUNNING));
+        // The earlier test saved, nothing of the one cut short.
+        const std::wstring text = ReadUtf16File(path);
+        EXPECT_NE(std::wstring::npos, text.find(L"Station_count: 4\n"));
+        EXPECT_NE(std::wstring::npos, text.find(L"Completed_Tests: 1\n"));
+    }
+
+    CScaledClock m_clock{5};
+    CScopedProgramClock m_scopedClock{m_clock};
+    CGaugeSimulator m_gauge;
+    int m_nSavedDirection = 0;
+    int m_bSavedLive = 0;
+};
+
+}  // namespace
+
+// The close box or File > Exit while a station is measured: the run's message
+// pump holds the close back, the step returns at once, and then the close is
+// carried out: the fan stopped, the links closed, the technician asked to
+// save, and the file saved without the half test.
+TEST_F(HeldBackClose, TheCloseBoxDuringARun)
+{
+    ExpectCloseCarriedOut(WM_SYSCOMMAND, SC_CLOSE);
+}
+
+TEST_F(HeldBackClose, FileExitDuringARun)
+{
+    ExpectCloseCarriedOut(WM_COMMAND, ID_APP_EXIT);
+}
