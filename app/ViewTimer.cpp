@@ -44,7 +44,11 @@ CSimbrel1View::TickWork CSimbrel1View::PlanTickWork(const CTickInput& in)
             return TickWork::ChannelCheck;
         return TickWork::None;
     }
-    if (in.bAllConnected && in.bTestRunning && in.bLiveReadings && bLive && !in.bFanListDropped)
+    // A run steps on when a link has closed under it (a network gauge that
+    // dropped its connection on a fan command): the step's reading finds the
+    // gauge lost and reconnects it or ends the run. Left alone, the run would
+    // wait for ever with the fan at its last speed.
+    if (in.bTestRunning && in.bLiveReadings && bLive && !in.bFanListDropped)
         return TickWork::Step;
     if (in.bAllConnected && !in.bTestRunning && in.bScreenShown && bLive && in.bLiveReadings &&
         !in.bFanListDropped && in.bPrimaryLink)

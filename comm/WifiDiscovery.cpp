@@ -8,6 +8,8 @@
 #include <cwctype>
 #include <functional>
 
+#include "app/Clock.h"
+
 namespace {
 
 const wchar_t kJsonLeader[] = L"{\"qar\":{";
@@ -50,7 +52,9 @@ CString BytesAsText(const char* pBytes, int nBytes)
 
 bool CWifiDiscovery::IsTimeUp(int nSeconds) const
 {
-    return std::time(nullptr) - m_StartTime > nSeconds;
+    // Whole seconds read from time() made a one-second listen last one to
+    // two seconds.
+    return CRunTimeClock().GetMilliseconds() - m_nStartMs > 1000LL * nSeconds;
 }
 
 CString CWifiDiscovery::GetWsaErrorText(int nError)
@@ -176,7 +180,7 @@ namespace {
 // which returns true to stop listening. False on a socket failure, with the
 // failure's text in strError.
 bool ListenForAnnouncements(CWifiDiscovery& discovery, int nSeconds, const wchar_t* pszOperation,
-                            std::time_t& startTime, CString& strError,
+                            std::int64_t& nStartMs, CString& strError,
                             const std::function<bool(CWifiDiscovery::DatagramKind, const CWifiDeviceInfo&)>& onHeard)
 {
     auto fail = [&](const wchar_t* pszCall, const wchar_t* pszEnd) {
@@ -198,7 +202,7 @@ bool ListenForAnnouncements(CWifiDiscovery& discovery, int nSeconds, const wchar
         return false;
     }
 
-    startTime = std::time(nullptr);
+    nStartMs = CRunTimeClock().GetMilliseconds();
     char buffer[CWifiDiscovery::kDatagramSize];
     bool bStop = false;
     while (!bStop && !discovery.IsTimeUp(nSeconds)) {
@@ -251,7 +255,7 @@ int CWifiDiscovery::DiscoverWifiDevices(int nSeconds)
     m_strErrorText.Empty();
     int nCount = 0;
     const bool bListened = ListenForAnnouncements(
-        *this, nSeconds, L"DiscoverWifiDevices()", m_StartTime, m_strErrorText,
+        *this, nSeconds, L"DiscoverWifiDevices()", m_nStartMs, m_strErrorText,
         [&](DatagramKind kind, const CWifiDeviceInfo& device) {
             nCount = EnterDevice(nCount, kind, device);
             return false;
@@ -263,7 +267,7 @@ CWifiDeviceInfo CWifiDiscovery::DiscoverWifiDevice(int nSeconds, int nSerialNumb
 {
     m_strErrorText.Empty();
     CWifiDeviceInfo found;
-    ListenForAnnouncements(*this, nSeconds, L"DiscoverWifiDevice()", m_StartTime, m_strErrorText,
+    ListenForAnnouncements(*this, nSeconds, L"DiscoverWifiDevice()", m_nStartMs, m_strErrorText,
                            [&](DatagramKind, const CWifiDeviceInfo& device) {
                                if (device.m_nSerialNumber != nSerialNumber)
                                    return false;

@@ -4,7 +4,7 @@
 // thread for the listening time and dispatches no messages.
 #pragma once
 
-#include <ctime>
+#include <cstdint>
 
 #include "comm/WifiDeviceInfo.h"
 #include "framework/String.h"
@@ -53,5 +53,7 @@ private:
     // full; returns the new count.
     int EnterDevice(int nCount, DatagramKind kind, const CWifiDeviceInfo& device);
 
-    std::time_t m_StartTime = 0;
+    // When the listen began, in milliseconds of real time (a listen is
+    // the network's own wait, never a scaled one).
+    std::int64_t m_nStartMs = 0;
 };

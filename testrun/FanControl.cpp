@@ -118,8 +118,20 @@ int CTestGraph1::SendFanCommand(double dSpeed)
     const unsigned short nCommand = ToFanCommand(dSpeed, GetFanMaximum());
     const int bMayRun = IsFanPossiblyRunning();
     // Every value fits a short: the maximum is 16127.
-    const int nResult = pLink->SetFanSpeed(static_cast<short>(nCommand));
+    int nResult = pLink->SetFanSpeed(static_cast<short>(nCommand));
     ++m_nFanCommandsSent;
+    if (nResult < 0 && m_bTestRunning && m_DevicesInUse > 0 && !pLink->m_bNetwork) {
+        // One late or lost answer is the line's; the link is back in step
+        // with the gauge for the second try. (A network gauge's failed
+        // command closes its connection: the next reading reconnects.)
+        nResult = pLink->SetFanSpeed(static_cast<short>(nCommand));
+        ++m_nFanCommandsSent;
+        if (nResult < 0) {
+            pLink->m_bFailed = 1;
+            m_DevicesInUse = 0;
+            m_bStopPending = 1;
+        }
+    }
     m_nLastFanCommand = nCommand;
     if (nResult >= 0) {
         // The gauge took the command: the fan runs as the program says.

@@ -397,6 +397,9 @@ public:
     int EnableControlIfDisabled(int nID);
     static void WaitMs(int nMs);
     void ShowCommunicationLost(const CString& strDetail, int bTest);
+    // The lost-communication message of a running test is shown once for
+    // the run, whichever step lost the gauge (cleared with the run).
+    int m_bLostMessageShown = 0;
     wchar_t GetCurrentMethod() const;
     // Run state the buttons follow (the test step keeps it).
     int m_bBaselineRunning = 0;
@@ -644,7 +647,9 @@ public:
     double GetFanMaximum() const;
     int IsSemiAutomaticMethod() const;
     // Sends the speed to the primary link through ToFanCommand; the link's
-    // answer: the value it sent, or -1 when the gauge did not take it.
+    // answer: the value it sent, or -1 when the gauge did not take it. In a
+    // run a command a serial gauge does not confirm twice loses the gauge as
+    // a failed reading does: the run cannot drive a fan it cannot command.
     int SendFanCommand(double dSpeed);
     // The slider and the speed number of the shown screen.
     void ShowFanSpeed(double dSpeed);

@@ -351,6 +351,8 @@ void CTestGraph1::ShowCommunicationLost(const CString& strDetail, int bTest)
         strText += strFan;
         m_bFanWarningShown = 1;
     }
+    if (bTest)
+        m_bLostMessageShown = 1;
     const int nHelp = m_CruiseMode != 0 && m_bTestRunning ? 122 : (m_bTestRunning ? 106 : 255);
     if (m_pView != nullptr)
         m_pView->ShowMessage(0, strText, 176, 0, nHelp);

@@ -172,12 +172,14 @@ void CTestGraph1::TestStep()
     const int nDevices = m_DevicesInUse;
     StepOnce();
     // A gauge lost anywhere in the step (a reading, an adjustment, a re-zero,
-    // the closing baseline) takes every gauge out of use, and the timer steps
-    // only while they are all connected: the stop is handled now, or the
-    // run would stay open for ever with its test unclosed.
-    if (nDevices > 0 && m_DevicesInUse == 0 && m_bTestRunning && m_bStopPending && m_pView != nullptr &&
-        !m_pView->m_bShuttingDown)
+    // the closing baseline) or before it (a fan command) takes every gauge
+    // out of use: the stop is handled now, or the run would stay open for
+    // ever with its test unclosed.
+    if (m_DevicesInUse == 0 && m_bTestRunning && (m_bStopPending || nDevices == 0) && m_pView != nullptr &&
+        !m_pView->m_bShuttingDown) {
+        m_bStopPending = 1;
         HandleStop();
+    }
 }
 
 void CTestGraph1::StepOnce()
@@ -555,10 +557,21 @@ void CTestGraph1::HandleStop()
     if (GetCurrentMethod() != L'S')
         SetFanSpeed(0.0);
     // After a gauge failure the stop counts only once the gauge confirms it;
-    // the technician is told when it does not.
+    // the technician is told when it does not. A run the gauge ended is told
+    // of once, whichever step lost it, and ends without a question: its
+    // test is dropped.
+    const bool bGaugeLost = m_DevicesInUse == 0 && m_bTestRunning;
     if (m_DevicesInUse == 0 || m_bFanStopUnconfirmed) {
         StopFan(kFanStopAttempts);
+        if (bGaugeLost && !m_bLostMessageShown) {
+            const CQarCommunications* pLink = Link(0);
+            ShowCommunicationLost(g_bVerboseWifiErrors && pLink != nullptr ? pLink->m_strLastError : CString(), 1);
+        }
         WarnFanMayBeRunning();
+    }
+    if (bGaugeLost) {
+        m_bFaultStop = 1;
+        m_bUserStop = 0;
     }
     const bool bCruise = m_CruiseMode != 0;
 
@@ -690,6 +703,7 @@ void CTestGraph1::ClearRunState()
     m_bSamplingDisplay = 0;
     m_bBaselineRunning = 0;
     m_nPointIndex = 0;
+    m_bLostMessageShown = 0;
 }
 
 void CTestGraph1::EndRunForClose()

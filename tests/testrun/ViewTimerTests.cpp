@@ -79,6 +79,12 @@ TEST(ViewTimer, WorkTable)
          Work::Step},
         {"manual method", [](CSimbrel1View::CTickInput& in) { in.chMethod = L'M'; }, Work::None},
         {"a link not connected", [](CSimbrel1View::CTickInput& in) { in.bAllConnected = 0; }, Work::None},
+        {"a link closed during a test: the step finds it",
+         [](CSimbrel1View::CTickInput& in) {
+             in.bAllConnected = 0;
+             in.bTestRunning = 1;
+         },
+         Work::Step},
         {"live readings off", [](CSimbrel1View::CTickInput& in) { in.bLiveReadings = 0; }, Work::None},
         {"step without live readings",
          [](CSimbrel1View::CTickInput& in) {

@@ -9,10 +9,12 @@
 // the fan commands the gauge received, and the saved file.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -56,7 +58,14 @@ const wchar_t* StatusOf(Moment moment)
 }
 
 // What the technician does at that moment besides the simulator's fault.
-enum class Action { kNone, kCloseMainWindow, kEscOnRingList };
+enum class Action {
+    kNone,
+    kCloseMainWindow,
+    kEscOnRingList,
+    kEscWhileReconnecting  // Esc once the screen says the network gauge is sought again
+};
+
+constexpr const wchar_t* kReconnecting = L"Lost Connection - Attempting Reconnect";
 
 // How the run ends.
 enum class Outcome {
@@ -89,7 +98,7 @@ void PrintTo(const FaultCase& c, std::ostream* out)
 }
 
 // The technician's words for a fan the program could not stop.
-constexpr const wchar_t* kFanMayRun = L"switch it off at the fan";
+constexpr const wchar_t* kFanMayRun = L"The fan may still be running";
 
 // The finished test the technician opens: a CGSB depressurization test of
 // the simulated building, saved by the program.
@@ -149,7 +158,20 @@ std::wstring TextWhenAnswering(const Window& window, std::chrono::milliseconds& 
 }
 
 class FaultTest : public walkthrough::DeviceTest, public ::testing::WithParamInterface<FaultCase> {
+public:
+    // The table's wall time, printed with its results.
+    static void SetUpTestSuite() { s_tableStart = std::chrono::steady_clock::now(); }
+    static void TearDownTestSuite()
+    {
+        const auto seconds =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - s_tableStart);
+        std::printf("[ table    ] the whole runs with a failing gauge took %lld s\n",
+                    static_cast<long long>(seconds.count()));
+    }
+
 protected:
+    static inline std::chrono::steady_clock::time_point s_tableStart;
+
     // The fixture opened as a technician opens a test file: File > Retrieve
     // Existing Test, a copy of it in the test's folder.
     std::wstring OpenFinishedTest()
@@ -161,6 +183,14 @@ protected:
         m_program.ChooseFile(copy);
         m_program.WaitWindow(Match::TitleContains(L"maple-house - "));
         return walkthrough::ReadTestFile(copy);
+    }
+
+    // How many times the program has connected to the network gauge.
+    int Connections()
+    {
+        const std::string stats = m_gauge->Require("stats");
+        const size_t at = stats.find("connections=");
+        return at == std::string::npos ? -1 : std::stoi(stats.substr(at + 12));
     }
 
     Window TestScreen()
@@ -179,6 +209,10 @@ protected:
 TEST_P(FaultTest, TheFanStopsTheProgramAnswersAndTheFileKeepsOnlyFinishedTests)
 {
     const FaultCase& c = GetParam();
+    const bool bRigCheck = c.fault.empty() && c.action == Action::kNone;
+    SCOPED_TRACE(bRigCheck ? "the run without a fault: a gauge lost here is the rig's failure (the simulator or "
+                             "the machine), not the program's"
+                           : "a run with a failing gauge");
     const std::string plant = walkthrough::PlantLine(kBuildingC, kBuildingN, kNoisePa, "D");
     if (c.network)
         StartProgram(std::make_unique<SimulatedGauge>(
@@ -201,6 +235,8 @@ TEST_P(FaultTest, TheFanStopsTheProgramAnswersAndTheFileKeepsOnlyFinishedTests)
     bool recovered = false;
     bool closed = false;
     std::vector<int> fanAtFault;
+    int connectionsAtFault = 0;
+    std::optional<std::chrono::steady_clock::time_point> escAt, endedAt;
     std::chrono::milliseconds longestWait{0};
     const Window start = screen.Child(IDC_TG_START);
     const Window completed = screen.Child(IDC_TG_COMPLETED_TESTS);
@@ -228,6 +264,8 @@ TEST_P(FaultTest, TheFanStopsTheProgramAnswersAndTheFileKeepsOnlyFinishedTests)
                 started = true;
             if (!faulted && now.find(StatusOf(c.moment)) != std::wstring::npos) {
                 faulted = true;
+                if (c.network)
+                    connectionsAtFault = Connections();
                 for (const std::string& line : c.fault)
                     m_gauge->Require(line);
                 if (c.action == Action::kCloseMainWindow) {
@@ -242,7 +280,14 @@ TEST_P(FaultTest, TheFanStopsTheProgramAnswersAndTheFileKeepsOnlyFinishedTests)
                     rings.Key(VK_ESCAPE);
                 }
             }
+            if (c.action == Action::kEscWhileReconnecting && faulted && !escAt &&
+                now.find(kReconnecting) != std::wstring::npos) {
+                screen.Key(VK_ESCAPE);
+                escAt = std::chrono::steady_clock::now();
+            }
             const bool idle = caption == L"Start Test" && screen.IsEnabled();
+            if (idle && escAt && !endedAt)
+                endedAt = std::chrono::steady_clock::now();
             if (faulted && idle && !recovered && !c.recover.empty() && now != L"Idle - Monitoring") {
                 fanAtFault = m_gauge->AllFanCommands();
                 recovered = true;
@@ -274,6 +319,13 @@ TEST_P(FaultTest, TheFanStopsTheProgramAnswersAndTheFileKeepsOnlyFinishedTests)
     for (const std::wstring& prompt : m_technician.prompts)
         EXPECT_EQ(prompt.find(L"Test Pause"), std::wstring::npos) << "the run was paused";
     EXPECT_LE(longestWait.count(), kAnswerWithin.count()) << "the program kept the technician waiting";
+    if (c.action == Action::kEscWhileReconnecting) {
+        ASSERT_TRUE(escAt) << "the screen never said the gauge was sought again";
+        ASSERT_TRUE(endedAt) << "Esc did not end the run";
+        EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(*endedAt - *escAt).count(),
+                  kAnswerWithin.count())
+            << "the reconnection went on after Esc";
+    }
 
     // The fan: stopped at the gauge whenever it answered.
     const std::vector<int> fan = m_gauge->AllFanCommands();
@@ -313,6 +365,9 @@ TEST_P(FaultTest, TheFanStopsTheProgramAnswersAndTheFileKeepsOnlyFinishedTests)
         EXPECT_EQ(points.size(), walkthrough::SavedPoints(before, L"D_").size()) << "points of the lost run remain";
     } else {
         EXPECT_EQ(walkthrough::FileValue(text, L"D_Completed_Tests:"), L"2") << "asked:\n" << drive::Utf8(asked);
+        if (c.network && !c.fault.empty()) {
+            EXPECT_GT(Connections(), connectionsAtFault) << "the gauge never dropped, or was never connected again";
+        }
         // Each test opens and closes with its baseline, the stations between.
         int open = 0;
         for (const walkthrough::SavedPoint& point : points) {
@@ -328,26 +383,39 @@ TEST_P(FaultTest, TheFanStopsTheProgramAnswersAndTheFileKeepsOnlyFinishedTests)
 INSTANTIATE_TEST_SUITE_P(
     WhileTheFanRuns, FaultTest,
     ::testing::Values(
+        FaultCase{"NoFaultOnASerialGauge", false, Moment::kAdjusting, {}, {}, Action::kNone, Outcome::kGoesOn,
+                  nullptr, nullptr, false},
+        FaultCase{"NoFaultOnANetworkGauge", true, Moment::kAdjusting, {}, {}, Action::kNone, Outcome::kGoesOn,
+                  nullptr, nullptr, false},
         FaultCase{"UnpluggedMidStationAndPluggedBack", false, Moment::kSampling, {"plant fault silent"},
                   {"plant clear"}, Action::kNone, Outcome::kEnds, L"Communication lost", L"IS NOT CONNECTED", true},
         FaultCase{"DeafToOneFanCommand", false, Moment::kAdjusting, {"fault silent 16 0 1"}, {}, Action::kNone,
                   Outcome::kGoesOn, nullptr, nullptr, false},
+        // A reading the gauge does not answer is asked again (three times
+        // in all) before the gauge counts as lost.
+        FaultCase{"SilentToOneReading", false, Moment::kSampling, {"fault silent 1 0 1"}, {}, Action::kNone,
+                  Outcome::kGoesOn, nullptr, nullptr, false},
+        FaultCase{"SilentToAReadingAskedThreeTimes", false, Moment::kSampling, {"fault silent 1 0 3"}, {},
+                  Action::kNone, Outcome::kEnds, L"Communication lost", nullptr, false},
         FaultCase{"DeafToFanCommandsForGood", false, Moment::kAdjusting, {"fault silent 16 0 0"}, {"clear"},
-                  Action::kNone, Outcome::kEnds, nullptr, nullptr, true},
+                  Action::kNone, Outcome::kEnds, L"Communication lost", L"IS NOT CONNECTED", true},
         FaultCase{"LateAnswerToAFanCommand", false, Moment::kAdjusting, {"fault late 16 0 1 310"}, {}, Action::kNone,
                   Outcome::kGoesOn, nullptr, nullptr, false},
         FaultCase{"BuildingChannelOverRange", false, Moment::kAdjusting, {"plant fault overrange"}, {"plant clear"},
                   Action::kNone, Outcome::kEnds, L"Communication lost", L"IS OVER RANGE", false},
         FaultCase{"NetworkDropDuringBaselineComesBack", true, Moment::kBaseline, {"fault close any"}, {},
-                  Action::kNone, Outcome::kGoesOn, nullptr, L"Lost Connection - Attempting Reconnect", false},
+                  Action::kNone, Outcome::kGoesOn, nullptr, nullptr, false},
         FaultCase{"NetworkDropDuringBaselineForGood", true, Moment::kBaseline, {"announce off", "fault close any"},
                   {"announce every 500"}, Action::kNone, Outcome::kEnds, L"Communication lost",
-                  L"Lost Connection - Attempting Reconnect", false},
+                  kReconnecting, false},
         FaultCase{"NetworkDropDuringAdjustmentComesBack", true, Moment::kAdjusting, {"fault close any"}, {},
-                  Action::kNone, Outcome::kGoesOn, nullptr, L"Lost Connection - Attempting Reconnect", false},
+                  Action::kNone, Outcome::kGoesOn, nullptr, nullptr, false},
         FaultCase{"NetworkDropDuringAdjustmentForGood", true, Moment::kAdjusting, {"announce off", "fault close any"},
-                  {"announce every 500"}, Action::kNone, Outcome::kEnds, nullptr,
-                  L"Lost Connection - Attempting Reconnect", true},
+                  {"announce every 500"}, Action::kNone, Outcome::kEnds, L"Communication lost",
+                  kReconnecting, true},
+        FaultCase{"EscWhileANetworkGaugeIsSoughtAgain", true, Moment::kAdjusting,
+                  {"announce off", "fault close any"}, {"announce every 500"}, Action::kEscWhileReconnecting,
+                  Outcome::kEnds, L"Communication lost", kReconnecting, true},
         FaultCase{"MainWindowClosedDuringAdjustment", false, Moment::kAdjusting, {}, {}, Action::kCloseMainWindow,
                   Outcome::kProgramEnds, nullptr, nullptr, false},
         FaultCase{"EscOnTheRingList", false, Moment::kAdjusting, {}, {}, Action::kEscOnRingList, Outcome::kGoesOn,

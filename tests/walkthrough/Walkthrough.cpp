@@ -62,6 +62,33 @@ std::wstring FreshFolder(const std::wstring& name)
     return folder.wstring();
 }
 
+std::wstring LiveFolder(const std::wstring& name)
+{
+    // A write to the work disk can stall for half a second on the machines
+    // the tests run on: a simulator writing there would answer the gauge's
+    // commands past their time-out, and a run without a fault would lose its
+    // gauge. Its live files go to memory where the system has it (Linux's
+    // /dev/shm, reached through Wine's Z: drive).
+    const std::filesystem::path memory(L"Z:\\dev\\shm");
+    std::error_code error;
+    if (!std::filesystem::is_directory(memory, error))
+        return FreshFolder(name);
+    const std::filesystem::path folder =
+        memory / (L"vudadar-walk-" + std::to_wstring(GetCurrentProcessId())) / name;
+    std::filesystem::remove_all(folder, error);
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        return FreshFolder(name);
+    return folder.wstring();
+}
+
+void RemoveLiveFolders()
+{
+    std::error_code error;
+    std::filesystem::remove_all(
+        std::filesystem::path(L"Z:\\dev\\shm") / (L"vudadar-walk-" + std::to_wstring(GetCurrentProcessId())), error);
+}
+
 std::wstring DataFolder()
 {
     return AppDataFolder() + L"\\" + kMaker + L"\\" + kAppTitle;
@@ -152,7 +179,7 @@ void SimulatedGauge::StartSimulator(const std::vector<std::wstring>& arguments,
     drive::StartIo io;
     // The simulator runs until its input closes.
     io.inputPipe = true;
-    io.outputFile = folder + L"\\gaugesim.out";
+    io.outputFile = LiveFolder(L"gauge-" + arguments.back()) + L"\\gaugesim.out";
     m_simulator.Start(SimulatorPath(), args, folder, io);
     m_simulator.WaitOutput(ready);
     const std::string output = m_simulator.Output();

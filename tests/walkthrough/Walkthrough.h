@@ -19,6 +19,11 @@ std::wstring ProgramFolder();  // where it lies: its working folder
 std::wstring SimulatorPath();  // gaugesim.exe
 // A folder of the test's own, empty (made afresh for each test).
 std::wstring FreshFolder(const std::wstring& name);
+// A fresh folder for the live files of a simulator (its output, read while
+// it runs), in memory where the system has it, else FreshFolder(name).
+std::wstring LiveFolder(const std::wstring& name);
+// Removes this run's folders of live files.
+void RemoveLiveFolders();
 
 // The per-user state a first start of the program finds: no registry key
 // of the program and no data folder. Only removes; the test writes nothing

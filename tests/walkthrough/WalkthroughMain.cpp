@@ -2,8 +2,12 @@
 // nothing of it is set up here.
 #include <gtest/gtest.h>
 
+#include "tests/walkthrough/Walkthrough.h"
+
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int nResult = RUN_ALL_TESTS();
+    walkthrough::RemoveLiveFolders();
+    return nResult;
 }
