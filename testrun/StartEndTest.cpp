@@ -289,6 +289,7 @@ int CTestGraph1::StartTest()
     // 10.
     StartFanAtPercent(pSettings->m_dFanStartPercent);
     m_bTestRunning = 1;
+    m_nRunDevices = m_DevicesInUse;
     EnableControl(m_CruiseMode != 0 ? IDC_TG_START : IDC_TG_CRUISE, 0);
     m_bTestStarting = 0;
     return 1;

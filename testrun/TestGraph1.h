@@ -400,6 +400,9 @@ public:
     // The lost-communication message of a running test is shown once for
     // the run, whichever step lost the gauge (cleared with the run).
     int m_bLostMessageShown = 0;
+    // The gauges in use when the run began: a run that has none left lost
+    // them on its way (cleared with the run).
+    int m_nRunDevices = 0;
     wchar_t GetCurrentMethod() const;
     // Run state the buttons follow (the test step keeps it).
     int m_bBaselineRunning = 0;

@@ -175,8 +175,9 @@ void CTestGraph1::TestStep()
     // the closing baseline) or before it (a fan command) takes every gauge
     // out of use: the stop is handled now, or the run would stay open for
     // ever with its test unclosed.
-    if (m_DevicesInUse == 0 && m_bTestRunning && (m_bStopPending || nDevices == 0) && m_pView != nullptr &&
-        !m_pView->m_bShuttingDown) {
+    const bool bHadDevices = nDevices > 0 || m_nRunDevices > 0;
+    if (m_DevicesInUse == 0 && m_bTestRunning && bHadDevices && (m_bStopPending || nDevices == 0) &&
+        m_pView != nullptr && !m_pView->m_bShuttingDown) {
         m_bStopPending = 1;
         HandleStop();
     }
@@ -560,14 +561,15 @@ void CTestGraph1::HandleStop()
     // the technician is told when it does not. A run the gauge ended is told
     // of once, whichever step lost it, and ends without a question: its
     // test is dropped.
-    const bool bGaugeLost = m_DevicesInUse == 0 && m_bTestRunning;
+    const bool bGaugeLost = m_DevicesInUse == 0 && m_bTestRunning && m_nRunDevices > 0;
     if (m_DevicesInUse == 0 || m_bFanStopUnconfirmed) {
         StopFan(kFanStopAttempts);
+        // The fan first: it may still be running.
+        WarnFanMayBeRunning();
         if (bGaugeLost && !m_bLostMessageShown) {
             const CQarCommunications* pLink = Link(0);
             ShowCommunicationLost(g_bVerboseWifiErrors && pLink != nullptr ? pLink->m_strLastError : CString(), 1);
         }
-        WarnFanMayBeRunning();
     }
     if (bGaugeLost) {
         m_bFaultStop = 1;
@@ -704,6 +706,7 @@ void CTestGraph1::ClearRunState()
     m_bBaselineRunning = 0;
     m_nPointIndex = 0;
     m_bLostMessageShown = 0;
+    m_nRunDevices = 0;
 }
 
 void CTestGraph1::EndRunForClose()

@@ -783,7 +783,7 @@ TEST_F(GaugeFailureNetwork, AGaugeBackInReachContinuesTheRunAndOneOutOfReachEnds
         {"dropped in the opening baseline, back", nullptr, IDS_COVER_FAN_INLET_START, "fault close G0 skip=2", true,
          true, 2, {}},
         {"dropped while the fan is adjusted, out of reach", AdjustingAfterFirstPoint, 0, "fault close G0 skip=1",
-         false, true, 1, {IDS_FAN_MAY_BE_RUNNING}},
+         false, true, 1, {IDS_FAN_MAY_BE_RUNNING, IDS_COMMUNICATION_LOST}},
         {"dropped in the opening baseline, out of reach", nullptr, IDS_COVER_FAN_INLET_START,
          "fault close G0 skip=2", false, false, 1, {IDS_COMMUNICATION_LOST}},
     };

@@ -562,11 +562,15 @@ TEST_F(TestRunGauge, FaultsAndStopsTable)
     // A building so leaky that the fan never raises its pressure.
     auto leaky = [](TestRunGauge& t) { t.m_gauge.Control("plant cb 1000000"); };
     const Case cases[] = {
-        // The gauge takes no stop either: the technician is told the fan
-        // may still be running.
-        {"gauge lost at a station", kAtSecondStation, lose, {}, 0, {IDS_FAN_MAY_BE_RUNNING}, 1, 0, false},
-        {"building channel over range", kAtSecondStation, fault("overrange"), {}, 0, {}, 1, 0, true},
-        {"auto-zero failing at the first sample", kAfterFirstPoint, fault("zerofail"), {}, 0, {}, 1, 0, true},
+        // A run the gauge ends is told of. A gauge that takes no stop
+        // either: the technician is told first that the fan may still be
+        // running.
+        {"gauge lost at a station", kAtSecondStation, lose, {}, 0, {IDS_FAN_MAY_BE_RUNNING, IDS_COMMUNICATION_LOST},
+         1, 0, false},
+        {"building channel over range", kAtSecondStation, fault("overrange"), {}, 0, {IDS_COMMUNICATION_LOST}, 1, 0,
+         true},
+        {"auto-zero failing at the first sample", kAfterFirstPoint, fault("zerofail"), {}, 0,
+         {IDS_COMMUNICATION_LOST}, 1, 0, true},
         {"no fan pressure at a sample request (4026)", kAtSecondStation, fault("wrongsign"), {}, 0,
          {IDS_NO_FAN_PRESSURE}, 1, 0, true, sampleWhenNoFanPressure},
         {"no building pressure (4041)", kBeforeStart, leaky, {}, 0, {IDS_NO_BUILDING_PRESSURE}, 1, 0, true},
