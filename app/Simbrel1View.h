@@ -130,6 +130,7 @@ public:
             bStarting = 0;
         int bAllConnected = 0, nTickCount = 0, bHiddenForPrint = 0, bTestRunning = 0, bPrimaryLink = 0,
             bLiveReadings = 0;
+        int bShuttingDown = 0;
         wchar_t chMethod = 0;
     };
     enum class TickGate { Ignore, Skip, OffLineStatus, Proceed };

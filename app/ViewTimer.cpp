@@ -47,8 +47,10 @@ CSimbrel1View::TickWork CSimbrel1View::PlanTickWork(const CTickInput& in)
     // A run steps on when a link has closed under it (a network gauge that
     // dropped its connection on a fan command): the step's reading finds the
     // gauge lost and reconnects it or ends the run. Left alone, the run would
-    // wait for ever with the fan at its last speed.
-    if (in.bTestRunning && in.bLiveReadings && bLive && !in.bFanListDropped)
+    // wait for ever with the fan at its last speed. (A program closing has
+    // closed its links on purpose: its run ends with the close.)
+    if (in.bTestRunning && in.bLiveReadings && bLive && !in.bFanListDropped &&
+        (in.bAllConnected || !in.bShuttingDown))
         return TickWork::Step;
     if (in.bAllConnected && !in.bTestRunning && in.bScreenShown && bLive && in.bLiveReadings &&
         !in.bFanListDropped && in.bPrimaryLink)
@@ -136,6 +138,7 @@ void CSimbrel1View::OnTimer(UINT_PTR nIDEvent)
         in.bPrimaryLink = m_pLink[0] != nullptr;
         in.bLiveReadings = g_bLiveReadings;
         in.chMethod = m_pSettings != nullptr ? m_pSettings->m_chMethodLetter[d] : 0;
+        in.bShuttingDown = m_bShuttingDown;
         return in;
     };
 

@@ -409,6 +409,10 @@ int CTestGraph1::AutoZeroAll()
 
 int CTestGraph1::IsAbortRequested()
 {
+    if (m_bReconnectEsc) {
+        m_bReconnectEsc = 0;
+        return 1;
+    }
     if (PeekKeyInSet(L"\x1b") != 0)
         return 1;
     MSG msg;
@@ -430,6 +434,7 @@ int CTestGraph1::ReconnectWifiDevice(int i, int nSerialNumber, int n)
     if (pLink == nullptr || !pLink->m_bGauge)
         return 0;
     m_Reconnecting = 1;
+    m_bReconnectEsc = 0;
     DrainNetworkInput(i);
     pLink->CloseWifiConnection();
     CSimbrel1View::DelayMs(20);

@@ -491,6 +491,9 @@ public:
     int m_GaugeFamilyInUse = 0;
     int m_AutoZeroing = 0;
     int m_Reconnecting = 0;
+    // Esc taken by the message pump while a gauge is sought again: the
+    // reconnection ends at its next attempt (IsAbortRequested).
+    int m_bReconnectEsc = 0;
     int m_bDeviceWarningShown = 0;   // the status update's device-not-connected warning
     CString m_strDeviceError;
     CRect m_rcChannelLabel[2];

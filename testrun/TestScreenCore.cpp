@@ -427,6 +427,12 @@ int CTestGraph1::PumpMessages()
             HoldBackClose(hMain);
             continue;
         }
+        // Esc while a gauge is sought again is the reconnection's: handed to
+        // the screen, it would be gone before the next attempt looks for it.
+        if (m_Reconnecting && msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+            m_bReconnectEsc = 1;
+            continue;
+        }
         // The screen's dialog handling has already delivered what it takes;
         // dispatching it again would hand a key to its control twice.
         if (GetSafeHwnd() == nullptr || !PreTranslateMessage(&msg)) {

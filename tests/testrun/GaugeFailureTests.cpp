@@ -108,7 +108,8 @@ public:
     bool AnswerDialog(CDialog* pDialog, UINT nIDTemplate, INT_PTR* pResult) override
     {
         if (shown.size() >= 100) {
-            ADD_FAILURE() << "more than 100 prompts; the last was " << nIDTemplate;
+            ADD_FAILURE() << "more than 100 prompts; the last was " << nIDTemplate << ": "
+                          << (texts.empty() ? std::string() : std::string(texts.back().begin(), texts.back().end()));
             *pResult = IDCANCEL;
             return true;
         }

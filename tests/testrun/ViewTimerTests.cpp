@@ -85,6 +85,13 @@ TEST(ViewTimer, WorkTable)
              in.bTestRunning = 1;
          },
          Work::Step},
+        {"links closed by the program's close during a test",
+         [](CSimbrel1View::CTickInput& in) {
+             in.bAllConnected = 0;
+             in.bTestRunning = 1;
+             in.bShuttingDown = 1;
+         },
+         Work::None},
         {"live readings off", [](CSimbrel1View::CTickInput& in) { in.bLiveReadings = 0; }, Work::None},
         {"step without live readings",
          [](CSimbrel1View::CTickInput& in) {
