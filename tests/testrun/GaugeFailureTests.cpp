@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <atomic>
@@ -227,6 +228,10 @@ void SetUpShortTest(CSimbrel1View& view)
     settings.m_nMethodIndex = 1;
     settings.m_nStandard = 0;
     settings.m_chStandardLetter = L'U';
+    // Slot 0 pressurizes, as the simulated fan does ("dir P"), whatever
+    // direction an earlier test left in the defaults.
+    settings.m_chDirectionLetter[0] = L'P';
+    settings.m_chDirectionLetter[1] = L'D';
     settings.m_dHighPressureLimit = 150.0;
     settings.m_dFanStartPercent = 10.0;
     settings.m_dFanAdjust = 1.0;
@@ -871,9 +876,19 @@ protected:
         m_nSavedDirection = g_nCurrentDirection;
         m_bSavedLive = g_bLiveReadings;
         g_nCurrentDirection = 0;
+        // The program starts from its factory settings: defaults saved by
+        // the suites before this one (another test direction or standard)
+        // would start another test than this one sets. Put back afterwards.
+        wchar_t szAppData[MAX_PATH] = {};
+        ::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, szAppData);
+        m_defaults = std::wstring(szAppData) + L"\\Quillmar\\QARSEAL Vudadar 5.1\\DefaultSettings.dat";
+        ::DeleteFileW((m_defaults + L".aside").c_str());
+        m_bDefaultsAside = ::MoveFileW(m_defaults.c_str(), (m_defaults + L".aside").c_str()) != FALSE;
     }
     void TearDown() override
     {
+        if (m_bDefaultsAside)
+            ::MoveFileExW((m_defaults + L".aside").c_str(), m_defaults.c_str(), MOVEFILE_REPLACE_EXISTING);
         g_bLiveReadings = m_bSavedLive;
         // A program the close did not end is closed here.
         if (m_app.m_pMainWnd == nullptr) {
@@ -943,6 +958,8 @@ protected:
     CGaugeSimulator m_gauge;
     int m_nSavedDirection = 0;
     int m_bSavedLive = 0;
+    std::wstring m_defaults;
+    bool m_bDefaultsAside = false;
 };
 
 }  // namespace
