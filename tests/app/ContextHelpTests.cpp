@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cwctype>
 #include <string>
+#include <vector>
 
 #include "app/Clock.h"
 #include "app/Globals.h"
@@ -139,6 +140,142 @@ TEST(HelpFileTest, EveryTopicOfTheShippedFileFindsItsOwnSection)
         CString strTitle, strText;
         EXPECT_TRUE(FindHelpTopic(strHelp, nTopic, strTitle, strText)) << nTopic;
     }
+}
+
+// The help of every window and message that has a Help button, by the
+// topic that window passes: its title (the window's caption, or what the
+// message is about) and words of its own fields and buttons.
+struct ShippedTopic {
+    int nTopic;
+    const wchar_t* title;
+    std::vector<const wchar_t*> words;
+};
+
+const std::vector<ShippedTopic>& ShippedTopics()
+{
+    static const std::vector<ShippedTopic> topics = {
+        {0, L"Business Info", {L"Load New Logo", L"Delete Logo", L"Zip/Postal Code", L"Website"}},
+        {3, L"Building Test Info", {L"Volume (ft\x00b3 or m\x00b3)", L"Height (ft or m)", L"Uncertainty", L"to Test Graph"}},
+        {4, L"Comments", {L"Comment field", L"to Test Settings", L"to Bldg Test Info"}},
+        {5, L"Test Settings", {L"Samples per Station", L"Target Tolerance (Pa)", L"Building High Pressure Limit (Pa)",
+                                L"Fan Start (%)", L"Edit Custom Pressures"}},
+        {6, L"Test Graph", {L"Start Test", L"Cruise", L"Data Box Info", L"Bldg Baseline (Pa)", L"Ring list"}},
+        {7, L"Test Results", {L"Reference Pressure", L"Leakage Areas", L"Building Leakage Curve"}},
+        {8, L"Custom Pressures", {L"#1 to #12 (Pa)", L"Clear"}},
+        {9, L"Cruise Test Conditions", {L"Cruise Pressure (Pa)", L"-100 and 100 Pa", L"Cancel Cruise", L"Baseline"}},
+        {10, L"Designate Installed Flow Ring", {L"Proceed with Test", L"Terminate Test", L"None"}},
+        {11, L"Manual Text Data Entry", {L"Building Pressure (Pa)", L"Fan Config", L"Flow Data Source", L"Clear Data"}},
+        {12, L"Test Graph (Manual Method)", {L"Data Table"}},
+        {13, L"Fan Calibration Parameters", {L"Coefficient", L"Exponent", L"Set to Defaults", L"Custom Calibration Date"}},
+        {14, L"Equipment Information", {L"Fan Serial Number", L"Enter Custom Calibration", L"Micromanometer"}},
+        {15, L"Device Connection", {L"AUTO SELECT", L"OFF LINE", L"Aux 1 Device", L"Scan for Devices"}},
+        {16, L"Units Selection", {L"cubic meters per hour (m\x00b3/h)", L"Leakage Dimensions", L"degrees Centigrade"}},
+        {17, L"Zone Data", {L"Graphed", L"Building to Zone", L"Zone to Outside", L"Pressure Ratio"}},
+        {18, L"Not Enough Pressure Channels", {L"Yes", L"No", L"Device Connection"}},
+        {19, L"Zonal Pressure Set-Up", {L"Activate", L"Zone Name", L"With Reference To", L"Outside", L"Inside"}},
+        {28, L"EN 13829 Data Entry", {L"Type of Test Method", L"Regulation complied with", L"Wind Class", L"Limiting Value"}},
+        {29, L"Baseline Data Entry", {L"Individual Readings", L"RQ40 (PR/EN) Mode", L"p(avg)", L"Clear Data"}},
+        {30, L"Zonal Testing Not Possible", {L"Yes", L"No"}},
+        {31, L"Off-line Mode", {L"OFF LINE"}},
+        {41, L"ISO 9972 Data Entry", {L"Building Preparation Method", L"Purpose of Test", L"Wind Class"}},
+        {102, L"Measuring the Starting Baseline", {L"Cover the fan inlet"}},
+        {103, L"Remove the Fan Inlet Cover", {L"flow ring"}},
+        {104, L"No Gauge Connected", {L"Device Connection", L"AUTO SELECT"}},
+        {105, L"Clearing Test Data", {L"Yes", L"No"}},
+        {106, L"Communication Lost", {L"test"}},
+        {107, L"Gauge Battery Low", {L"batteries"}},
+        {110, L"Fan Flow Below the Minimum Range", {L"smaller fan ring"}},
+        {111, L"Value Out of Range", {L"150 Pa"}},
+        {112, L"No Test Pressures", {L"Edit Custom Pressures"}},
+        {113, L"Wrong Sign on Building Pressure", {L"A/P1"}},
+        {114, L"Flow Too Small to Measure", {L"smallest ring"}},
+        {116, L"Wrong Sign on Fan Pressure", {L"B/P2"}},
+        {117, L"Fan Pressure Not Detected", {L"B/P2"}},
+        {118, L"Building Pressure Fluctuation", {L"Target Tolerance (Pa)", L"Stop Test"}},
+        {119, L"Saving a Test", {L"Yes", L"No"}},
+        {120, L"No Fan or Building Pressure", {L"A/P1", L"B/P2"}},
+        {121, L"Full Fan Speed, Low Building Pressure", {L"2 Pa"}},
+        {122, L"Communication Lost", {L"cruise"}},
+        {123, L"Measuring the Ending Baseline", {L"Cover the fan inlet"}},
+        {124, L"Change Fan Ring Dialog", {L"Install Ring", L"end test at previous test pressure"}},
+        {125, L"Change Fan Ring Dialog", {L"Remove All Rings", L"end test at previous test pressure"}},
+        {126, L"Ending a Test", {L"Yes", L"No"}},
+        {127, L"Ending a Cruise", {L"Yes", L"No"}},
+        {128, L"Saving a Configuration File", {L"no measured data"}},
+        {129, L"Combining Tests", {L"Proceed with Test", L"Cancel Test"}},
+        {130, L"Building Pressure Above the Limit", {L"Building High Pressure Limit (Pa)", L"Reenter"}},
+        {131, L"Building Pressure Not Detected", {L"A/P1", L"Turn off this warning"}},
+        {132, L"Building High Pressure Limit", {L"90 Pa", L"0 to 150 Pa"}},
+        {133, L"Keeping Test Data", {L"Yes", L"No"}},
+        {135, L"Baseline Result", {L"p(avg)", L"p(+)", L"p(-)"}},
+        {136, L"Test Pause", {L"Proceed with Test", L"Stop Test", L"Adjust Auto Test Settings"}},
+        {137, L"Adjust Settings", {L"Fan Adjust Rate", L"Target Tolerance (Pa)", L"Fan Start (%)"}},
+        {205, L"Deviation from Standard - Measurement Data", {L"Include deviations in test report", L"Previous"}},
+        {206, L"Temperature Entry", {L"Indoor Temperature", L"Outdoor Temperature", L"\x00b0" L"F or \x00b0" L"C"}},
+        {207, L"Temperature and Barometric Pressure Entry", {L"Barometric Pressure (Pa)", L"101325 Pa", L"Altitude"}},
+        {208, L"Temperature and Altitude Entry", {L"Pre-Test", L"Post-Test", L"Altitude (m or ft)"}},
+        {209, L"Data Point Selected", {L"Building Pressure (Pa)", L"Fan Flow", L"Ring", L"Delete Data Point"}},
+        {210, L"Test Standard Selection", {L"Test Standard", L"Set as Default for New Tests", L"ISO 9972-15"}},
+    };
+    return topics;
+}
+
+CString ShippedHelpPath()
+{
+    const char* pszSource = std::getenv("VUDADAR_SOURCE_DIR");
+    if (pszSource == nullptr)
+        return CString();
+    // The source folder is a Unix path; Wine maps it under drive Z:.
+    CString strPath = CString(L"Z:") + CString(pszSource) + L"/res/QEhelp.txt";
+    strPath.Replace(L'/', L'\\');
+    return strPath;
+}
+
+TEST(HelpFileTest, EachWindowsTopicShowsThatWindowsOwnHelp)
+{
+    const CString strPath = ShippedHelpPath();
+    if (strPath.IsEmpty())
+        GTEST_SKIP() << "VUDADAR_SOURCE_DIR is not set";
+    for (const ShippedTopic& topic : ShippedTopics()) {
+        // Through the program's own lookup, as its Help buttons do.
+        CString strTitle, strText;
+        ASSERT_TRUE(LoadHelpTopic(strPath, topic.nTopic, strTitle, strText)) << "topic " << topic.nTopic;
+        // A marker with a longer number that starts with this one, placed
+        // first, would give a title that starts with a digit.
+        EXPECT_EQ(CString(L" ") + topic.title, strTitle) << "topic " << topic.nTopic;
+        EXPECT_GT(strText.GetLength(), 60) << "topic " << topic.nTopic;
+        EXPECT_EQ(-1, strText.Find(L"not available")) << "topic " << topic.nTopic;
+        for (const wchar_t* word : topic.words)
+            EXPECT_NE(-1, strText.Find(word)) << "topic " << topic.nTopic << " does not mention " << CString(word).ToAnsi();
+    }
+}
+
+TEST(HelpFileTest, TheShippedFileKeepsTheFormatTheProgramReads)
+{
+    const CString strPath = ShippedHelpPath();
+    if (strPath.IsEmpty())
+        GTEST_SKIP() << "VUDADAR_SOURCE_DIR is not set";
+    CFile file;
+    ASSERT_TRUE(file.Open(strPath.GetString(), CFile::modeRead)) << strPath.ToAnsi();
+    std::string bytes(static_cast<size_t>(file.GetLength()), '\0');
+    ASSERT_EQ(bytes.size(), file.Read(bytes.data(), static_cast<UINT>(bytes.size())));
+
+    // 8-bit text (one byte a character, so "m³" is two bytes), without a
+    // byte-order mark, no NUL that would end it early, CR LF line ends only.
+    ASSERT_GE(bytes.size(), 4u);
+    EXPECT_EQ("@@", bytes.substr(0, 2));
+    EXPECT_EQ(std::string::npos, bytes.find('\0'));
+    EXPECT_EQ(std::string::npos, bytes.find("\xC2\xB3")) << "UTF-8 text read as 8-bit shows stray characters";
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n')
+            EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << "bare LF at byte " << i;
+        if (bytes[i] == '\r')
+            EXPECT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << "bare CR at byte " << i;
+    }
+    // The last section's text ends at a closing marker.
+    EXPECT_EQ("\r\n@@", bytes.substr(bytes.size() - 4));
+    const CString strHelp = DecodeHelpFile(bytes);
+    EXPECT_NE(-1, strHelp.Find(L"m\x00b3/h"));
 }
 
 TEST(HelpPanelTest, ScalesToTheViewsWidthOrHeightWhicheverIsTighter)
