@@ -172,6 +172,25 @@ Window WaitTitle(const drive::Program& program, const std::wstring& title)
     return program.WaitWindow(Match::Title(title));
 }
 
+// The Test Settings page once it shows the standard chosen: choosing a
+// standard may build the page anew.
+Window WaitSettingsWith(const drive::Program& program, const std::wstring& standard)
+{
+    Window settings;
+    drive::WaitUntil(
+        [&] {
+            try {
+                settings = program.Find(Match::Title(L"Test Settings"));
+                return settings && settings.Child(IDC_SETTINGS_STANDARD_LIST).SelectedText() == standard &&
+                       settings.IsEnabled();
+            } catch (const drive::Failure&) {
+                return false;  // the page went while it was read
+            }
+        },
+        L"the Test Settings page with " + standard, drive::Ms(10000), [&] { return program.Listing(false); });
+    return settings;
+}
+
 // The windows and pages of a new test, on a fresh install with no gauge.
 TEST_F(ProgramTest, EveryWindowOfANewTestShowsItsOwnHelp)
 {
@@ -282,21 +301,20 @@ TEST_F(ProgramTest, TheWindowsOfAManualTestShowTheirOwnHelp)
     walkthrough::NewTestChoices choices;
     choices.standard = L"EN 13829";
     technician.NewTest(choices);
-    const Window settings = WaitTitle(m_program, L"Test Settings");
-
     // The ISO 9972 data page, then back to EN 13829.
-    settings.Child(IDC_SETTINGS_STANDARD_LIST).Select(L"ISO 9972-15");
-    settings.Click(IDC_SETTINGS_NEXT);
-    settings.WaitGone();
+    WaitTitle(m_program, L"Test Settings").Child(IDC_SETTINGS_STANDARD_LIST).Select(L"ISO 9972-15");
+    const Window isoSettings = WaitSettingsWith(m_program, L"ISO 9972-15");
+    isoSettings.Click(IDC_SETTINGS_NEXT);
+    isoSettings.WaitGone();
     const Window iso = m_program.WaitWindow(L"ISO 9972 Data Entry");
     ExpectHelp(m_program, iso, 41);
     iso.Click(L"Previous");
     iso.WaitGone();
-    const Window settingsAgain = WaitTitle(m_program, L"Test Settings");
-    settingsAgain.Child(IDC_SETTINGS_STANDARD_LIST).Select(L"EN 13829");
-    settingsAgain.Child(IDC_SETTINGS_MANUAL).SetChecked(true);
-    settingsAgain.Click(IDC_SETTINGS_NEXT);
-    settingsAgain.WaitGone();
+    WaitTitle(m_program, L"Test Settings").Child(IDC_SETTINGS_STANDARD_LIST).Select(L"EN 13829");
+    const Window enSettings = WaitSettingsWith(m_program, L"EN 13829");
+    enSettings.Child(IDC_SETTINGS_MANUAL).SetChecked(true);
+    enSettings.Click(IDC_SETTINGS_NEXT);
+    enSettings.WaitGone();
 
     const Window en = m_program.WaitWindow(L"EN 13829 Data Entry");
     ExpectHelp(m_program, en, 28);
