@@ -87,8 +87,12 @@ ScreenArea CaptureScreen(RECT rect)
 }
 
 // Screenshots for a person to look at, in the test's folder.
-void SaveScreen(const std::wstring& folder, const std::wstring& name)
+void SaveScreen(const std::wstring& folder, std::wstring name)
 {
+    // "Help > Exit Help": no '>' in a file name.
+    for (wchar_t& c : name)
+        if (std::wstring(L"<>:\"/\\|?*").find(c) != std::wstring::npos)
+            c = L'-';
     SaveScreenPng(folder + L"\\" + name + L".png");
 }
 
