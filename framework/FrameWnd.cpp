@@ -5,7 +5,26 @@
 #include "framework/View.h"
 #include "framework/WinApp.h"
 
+#include <vector>
+
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
+
+namespace {
+// The frame's timer that looks again at its owned windows' stacking.
+constexpr UINT_PTR kRestackTimer = 0x7E51;
+constexpr UINT kRestackIntervalMs = 100;
+constexpr int kRestackLooks = 5;
+
+// Owned by hOwner directly or through other owned windows (a page's own
+// message box).
+bool IsOwnedBy(HWND hWnd, HWND hOwner)
+{
+    for (HWND h = ::GetWindow(hWnd, GW_OWNER); h != nullptr; h = ::GetWindow(h, GW_OWNER))
+        if (h == hOwner)
+            return true;
+    return false;
+}
+}  // namespace
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_CREATE()
@@ -236,6 +255,80 @@ void CFrameWnd::OnInitMenuPopup(HMENU hPopupMenu, UINT, BOOL bSysMenu)
         state.m_nID = nID;
         state.DoUpdate(this, true);
     }
+}
+
+LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_TIMER && wParam == kRestackTimer) {
+        KeepOwnedPopupsAbove();
+        if (--m_nRestackLooks <= 0)
+            ::KillTimer(m_hWnd, kRestackTimer);
+        return 0;
+    }
+    const LRESULT lResult = CWnd::WindowProc(message, wParam, lParam);
+    // The moments the frame comes above its pages: a modal loop that had
+    // disabled it ends (dialogs, message boxes, file dialogs), its menu
+    // closes, it is activated. Under Wine's X11 driver the display's
+    // stacking comes back into the windows' own order a moment later, so
+    // the frame looks again for half a second. (Its own moves in the
+    // stacking are no moment: the display's answer to a restacking would
+    // start another.)
+    bool bRestack = false;
+    switch (message) {
+    case WM_ENABLE:
+        bRestack = wParam != 0;
+        break;
+    case WM_ACTIVATE:
+        bRestack = LOWORD(wParam) != WA_INACTIVE;
+        break;
+    case WM_EXITMENULOOP:
+        bRestack = true;
+        break;
+    default:
+        break;
+    }
+    if (bRestack && m_hWnd != nullptr && ::IsWindow(m_hWnd)) {
+        KeepOwnedPopupsAbove();
+        m_nRestackLooks = kRestackLooks;
+        ::SetTimer(m_hWnd, kRestackTimer, kRestackIntervalMs, nullptr);
+    }
+    return lResult;
+}
+
+void CFrameWnd::KeepOwnedPopupsAbove()
+{
+    // A disabled frame has a modal dialog of its own open, which stays on
+    // top until it ends (and the frame, enabled again, looks then).
+    if (m_hWnd == nullptr || !::IsWindowVisible(m_hWnd) || !::IsWindowEnabled(m_hWnd))
+        return;
+    // Only while the program is in front: another program's window above
+    // the frame stays above its pages.
+    HWND hForeground = ::GetForegroundWindow();
+    if (hForeground != m_hWnd && !IsOwnedBy(hForeground, m_hWnd))
+        return;
+    // The visible windows the frame owns (and theirs), topmost first, above
+    // and below the frame.
+    std::vector<HWND> above;
+    std::vector<HWND> below;
+    bool bPastFrame = false;
+    for (HWND hWnd = ::GetWindow(m_hWnd, GW_HWNDFIRST); hWnd != nullptr; hWnd = ::GetWindow(hWnd, GW_HWNDNEXT)) {
+        if (hWnd == m_hWnd)
+            bPastFrame = true;
+        else if (::IsWindowVisible(hWnd) && IsOwnedBy(hWnd, m_hWnd))
+            (bPastFrame ? below : above).push_back(hWnd);
+    }
+    if (below.empty())
+        return;
+    // Wine's X11 driver restacks a window on the display only when it
+    // becomes the topmost one (placed after a sibling, it stays where it
+    // was there): each is raised to the top in turn, from the bottom up,
+    // those that fell below the frame first, then those still above it, so
+    // that a dialog open over a page stays over it.
+    constexpr UINT kFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+    for (auto it = below.rbegin(); it != below.rend(); ++it)
+        ::SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0, kFlags);
+    for (auto it = above.rbegin(); it != above.rend(); ++it)
+        ::SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0, kFlags);
 }
 
 void CFrameWnd::PostNcDestroy()

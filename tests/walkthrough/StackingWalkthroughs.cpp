@@ -1,0 +1,310 @@
+// Pages stay in front: after every dialog, message box and menu a page
+// opened, the page (or the test screen) is still the program's topmost
+// window and the display shows it, not the main window's empty client.
+//
+// These run on a real display. A test suite whose name ends in "OnScreen"
+// (PagesOnScreen here) runs only in the CTest test walkthrough_onscreen:
+// the same walkthrough_tests program under Xvfb, in a Wine prefix with the
+// X11 driver made as scripts/run makes it, where the windows' stacking
+// follows the display's and screenshots have pixels; the null-driver run
+// (the test walkthrough) leaves such suites out. Name a new suite so when it
+// judges what the display shows or needs Wine's X11 driver, and keep it
+// short: it runs alone on the display.
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "res/resource.h"
+#include "tests/walkthrough/DeviceTest.h"
+#include "tests/walkthrough/Walkthrough.h"
+#include "tools/WindowCapture.h"
+
+using drive::Match;
+using drive::Window;
+
+namespace {
+
+// The pixels of a rectangle of the screen as the display shows it, 0xRRGGBB.
+struct ScreenArea {
+    RECT rect{};
+    std::vector<std::uint32_t> pixels;
+
+    bool Contains(int x, int y) const { return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom; }
+    std::uint32_t At(int x, int y) const
+    {
+        return pixels[static_cast<size_t>(y - rect.top) * (rect.right - rect.left) + (x - rect.left)];
+    }
+};
+
+ScreenArea CaptureScreen(RECT rect)
+{
+    rect.left = std::max<LONG>(rect.left, 0);
+    rect.top = std::max<LONG>(rect.top, 0);
+    rect.right = std::min<LONG>(rect.right, GetSystemMetrics(SM_CXSCREEN));
+    rect.bottom = std::min<LONG>(rect.bottom, GetSystemMetrics(SM_CYSCREEN));
+    ScreenArea area;
+    area.rect = rect;
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    if (width <= 0 || height <= 0)
+        throw drive::Failure(L"nothing of the rectangle lies on the screen");
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const bool copied = bitmap != nullptr && SelectObject(memory, bitmap) != nullptr &&
+                        BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    if (copied) {
+        GdiFlush();
+        const auto* source = static_cast<const std::uint32_t*>(bits);
+        area.pixels.assign(source, source + static_cast<size_t>(width) * height);
+        for (std::uint32_t& pixel : area.pixels)
+            pixel &= 0xFFFFFF;
+    }
+    DeleteDC(memory);
+    if (bitmap != nullptr)
+        DeleteObject(bitmap);
+    ReleaseDC(nullptr, screen);
+    if (!copied)
+        throw drive::Failure(L"the screen could not be copied (no display?)");
+    return area;
+}
+
+// Screenshots for a person to look at, in the test's folder.
+void SaveScreen(const std::wstring& folder, std::wstring name)
+{
+    // "Help > Exit Help": no '>' in a file name.
+    for (wchar_t& c : name)
+        if (std::wstring(L"<>:\"/\\|?*").find(c) != std::wstring::npos)
+            c = L'-';
+    SaveScreenPng(folder + L"\\" + name + L".png");
+}
+
+class PagesOnScreen : public walkthrough::DeviceTest {
+protected:
+    // The program started without a gauge (or with one), and a picture of
+    // its main window's empty client as the display shows it.
+    void Start(std::unique_ptr<walkthrough::SimulatedGauge> gauge = nullptr)
+    {
+        StartProgram(std::move(gauge));
+        // The empty client, once its paint has settled (two equal copies).
+        const RECT client = m_main.ClientRect();
+        ScreenArea previous = CaptureScreen(client);
+        drive::WaitUntil(
+            [&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                ScreenArea now = CaptureScreen(client);
+                const bool same = now.pixels == previous.pixels;
+                previous = std::move(now);
+                return same;
+            },
+            L"the main window's painting to settle", drive::Ms(5000));
+        m_emptyClient = std::move(previous);
+    }
+
+    // What the technician sees after one action done to the page: the page
+    // on top of the program's windows, and on the display its area is the
+    // page, not the main window's empty client.
+    void ExpectPageInFront(const Window& page, const std::wstring& after)
+    {
+        SCOPED_TRACE("after " + drive::Utf8(after));
+        // The program may restack once the dialog's end has been handled.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (m_program.Top() != page && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        // And it stays there once the program has settled.
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        EXPECT_EQ(m_program.Top(), page) << "topmost first:\n" << drive::Utf8(m_program.Listing(false));
+        EXPECT_TRUE(m_program.IsAbove(page, m_main));
+        // The display has caught up with the stacking when two copies agree.
+        ScreenArea shown = CaptureScreen(page.Rect());
+        for (int i = 0; i < 20; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            ScreenArea again = CaptureScreen(page.Rect());
+            const bool same = again.pixels == shown.pixels;
+            shown = std::move(again);
+            if (same)
+                break;
+        }
+        SaveScreen(m_folder, after + L" - closed");
+        std::set<std::uint32_t> colours(shown.pixels.begin(), shown.pixels.end());
+        EXPECT_GE(colours.size(), 3u) << "the page's area shows one or two colours only";
+        size_t compared = 0;
+        size_t empty = 0;
+        const int width = shown.rect.right - shown.rect.left;
+        for (size_t i = 0; i < shown.pixels.size(); ++i) {
+            const int x = shown.rect.left + static_cast<int>(i % width);
+            const int y = shown.rect.top + static_cast<int>(i / width);
+            if (!m_emptyClient.Contains(x, y))
+                continue;
+            ++compared;
+            if (m_emptyClient.At(x, y) == shown.pixels[i])
+                ++empty;
+        }
+        ASSERT_GT(compared, 0u);
+        EXPECT_LT(static_cast<double>(empty) / compared, 0.5)
+            << empty << " of " << compared << " pixels of the page's area show the main window's empty client";
+    }
+
+    // One action that opens a dialog, message or menu from the page, and
+    // the way the technician closes it.
+    struct Trigger {
+        std::wstring name;
+        std::function<void()> open;   // returns once it is open
+        std::function<void()> close;  // returns once it has gone
+    };
+
+    void CheckTriggers(const Window& page, const std::vector<Trigger>& triggers)
+    {
+        ExpectPageInFront(page, L"the page opened");
+        for (const Trigger& trigger : triggers) {
+            trigger.open();
+            SaveScreen(m_folder, trigger.name + L" - open");
+            trigger.close();
+            ExpectPageInFront(page, trigger.name);
+        }
+    }
+
+    // A dialog opened by clicking a control of the page, closed by a
+    // button of it.
+    Trigger DialogOf(const Window& page, int control, const std::wstring& title, const std::wstring& closeWith)
+    {
+        auto dialog = std::make_shared<Window>();
+        return Trigger{title + L" > " + closeWith,
+                       [this, page, control, title, dialog] {
+                           page.Click(control);
+                           *dialog = m_program.WaitWindow(Match::TitleContains(title).AndClass(L"#32770"));
+                           m_main.WaitEnabled(false);
+                       },
+                       [dialog, closeWith] {
+                           dialog->Child(closeWith).Click();
+                           dialog->WaitGone();
+                       }};
+    }
+
+    // A message box brought up by the page, answered by one of its buttons.
+    Trigger MessageOf(const std::wstring& name, const std::function<void()>& bringUp, const std::wstring& textPart,
+                      const std::wstring& answer)
+    {
+        auto message = std::make_shared<drive::Message>();
+        return Trigger{name + L" > " + answer,
+                       [this, bringUp, textPart, message] {
+                           bringUp();
+                           *message = m_program.WaitMessage(textPart);
+                       },
+                       [message, answer] { message->Answer(answer); }};
+    }
+
+    // A click on the main window's menu bar ("File"), the menu closed again
+    // with Esc as a technician who changed their mind does.
+    Trigger MainMenuClick()
+    {
+        return Trigger{L"a click on the main menu",
+                       [this] {
+                           const RECT window = m_main.Rect();
+                           const RECT client = m_main.ClientRect();
+                           // The menu bar lies just above the client area.
+                           const POINT file{client.left + 12, client.top - GetSystemMetrics(SM_CYMENU) / 2};
+                           ASSERT_GT(file.y, window.top);
+                           PostMessageW(m_main.Handle(), WM_NCLBUTTONDOWN, HTMENU, MAKELPARAM(file.x, file.y));
+                           PostMessageW(m_main.Handle(), WM_NCLBUTTONUP, HTMENU, MAKELPARAM(file.x, file.y));
+                           m_program.WaitWindow(Match::Class(L"#32768"));
+                       },
+                       [this] {
+                           for (int i = 0; i < 2 && m_program.Find(Match::Class(L"#32768")); ++i) {
+                               PostMessageW(m_main.Handle(), WM_KEYDOWN, VK_ESCAPE, 1);
+                               PostMessageW(m_main.Handle(), WM_KEYUP, VK_ESCAPE, 0xC0000001);
+                               std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                           }
+                           m_program.WaitNoWindow(Match::Class(L"#32768"));
+                           // Out of the menu bar's keyboard mode as well.
+                           std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                       }};
+    }
+
+    // File > New Test through its dialogs: the building page.
+    Window NewTestBuildingPage()
+    {
+        m_program.Menu({L"File", L"New Test"});
+        const Window standard = m_program.WaitWindow(L"Test Standard Selection");
+        standard.Child(IDC_STANDARD_LIST).Select(L"CGSB");
+        standard.Click(IDOK);
+        standard.WaitGone();
+        const Window equipment = m_program.WaitWindow(L"Equipment Information");
+        equipment.Click(IDOK);
+        equipment.WaitGone();
+        return m_program.WaitWindow(L"Building Test Info");
+    }
+
+    ScreenArea m_emptyClient;
+};
+
+}  // namespace
+
+TEST_F(PagesOnScreen, TheBuildingPageStaysInFrontOfItsHelpItsQuestionsItsWarningsAndTheMenu)
+{
+    Start();
+    const Window building = NewTestBuildingPage();
+    const Window volume = building.Child(IDC_BLDG_VOLUME);
+    CheckTriggers(building,
+                  {DialogOf(building, IDC_BLDG_HELP, L"Help", L"Exit Help"),
+                   MessageOf(
+                       L"Clear", [&] { building.Click(IDC_BLDG_CLEAR); }, L"", L"No"),
+                   MessageOf(
+                       L"a comma typed into a number", [&] { volume.TypeUnchecked(L"12,"); }, L"comma", L"OK"),
+                   MainMenuClick()});
+    // The page still works: what was typed before the comma is there.
+    EXPECT_EQ(volume.Text(), L"12");
+}
+
+TEST_F(PagesOnScreen, TheSettingsPageStaysInFrontOfTheZonalSetUp)
+{
+    Start();
+    const Window building = NewTestBuildingPage();
+    building.Click(IDC_BLDG_NEXT);
+    building.WaitGone();
+    const Window comments = m_program.WaitWindow(Match::Title(L"Comments"));
+    comments.Click(L"Next");
+    comments.WaitGone();
+    const Window settings = m_program.WaitWindow(Match::Title(L"Test Settings"));
+    settings.Child(IDC_SETTINGS_ZONAL_ACTIVE).SetChecked(true);
+    settings.Child(IDC_SETTINGS_ZONAL_SETTINGS).WaitEnabled();
+    CheckTriggers(settings, {DialogOf(settings, IDC_SETTINGS_ZONAL_SETTINGS, L"Zonal Pressure Set-Up", L"Cancel"),
+                             MainMenuClick()});
+}
+
+TEST_F(PagesOnScreen, TheTestScreenStaysInFrontOfTheEnvironmentalDataAndTheMenu)
+{
+    Start(std::make_unique<walkthrough::SimulatedGauge>(std::vector<std::string>{
+        walkthrough::PlantLine(walkthrough::kBuildingC, walkthrough::kBuildingN, walkthrough::kNoisePa, "D")}));
+    // A finished test of the building, opened as a technician opens a file.
+    const std::wstring copy = m_folder + L"\\maple-house.bld";
+    std::filesystem::copy_file(
+        std::filesystem::path(drive::WindowsPath(
+            drive::Wide(VUDADAR_SOURCE_DIR "/tests/walkthrough/fixtures/maple-house.bld"))),
+        std::filesystem::path(copy), std::filesystem::copy_options::overwrite_existing);
+    m_program.Menu({L"File", L"Retrieve Existing Test"});
+    m_program.ChooseFile(copy);
+    m_program.WaitWindow(Match::TitleContains(L"maple-house - "));
+    m_technician.ConnectGauge(false, m_gauge->ProgramPort());
+    m_program.Menu({L"Goto", L"Test Graph"});
+    const Window screen = m_program.WaitWindow(Match::TitleContains(L"Test Graph"));
+    m_technician.WaitLive(screen);
+    CheckTriggers(screen, {DialogOf(screen, IDC_TG_EDIT_ENVIRONMENT, L"Temperature", L"Cancel"), MainMenuClick()});
+}
