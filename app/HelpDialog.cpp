@@ -1,6 +1,8 @@
 // The help panel and the reading of the help text file.
 #include "app/HelpDialog.h"
 
+#include <algorithm>
+
 #include "app/DrawButton.h"
 #include "app/Simbrel1View.h"
 
@@ -114,18 +116,53 @@ void CHelpDialog::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_HELP_TEXT, m_strText);
 }
 
+CRect CHelpDialog::PlaceOnScreen(const CRect& rcPanel, const CRect& rcWork)
+{
+    CRect rc = rcPanel;
+    int dx = 0;
+    if (rc.right > rcWork.right)
+        dx = rcWork.right - rc.right;
+    if (rc.left + dx < rcWork.left)
+        dx = rcWork.left - rc.left;
+    int dy = 0;
+    if (rc.bottom > rcWork.bottom)
+        dy = rcWork.bottom - rc.bottom;
+    if (rc.top + dy < rcWork.top)
+        dy = rcWork.top - rc.top;
+    rc.OffsetRect(dx, dy);
+    return rc;
+}
+
 void CHelpDialog::FitToView()
 {
     CRect rcPanel;
     GetWindowRect(&rcPanel);
-    m_nLeft = rcPanel.left;
-    m_nTop = rcPanel.top;
     CRect rcView;
     if (m_pView != nullptr && m_pView->GetSafeHwnd() != nullptr)
         m_pView->GetWindowRect(&rcView);
+    // The work area of the monitor the panel opens on (that of the dialog
+    // it was asked from). A view as large as a maximised main window makes
+    // the panel nearly as large as the screen: opened at a dialog's corner
+    // it would run off the screen with its text and "Exit Help", so it is
+    // also kept within the work area and moved onto it.
+    MONITORINFO mi = {};
+    mi.cbSize = sizeof(mi);
+    CRect rcWork;
+    if (::GetMonitorInfoW(::MonitorFromRect(&rcPanel, MONITOR_DEFAULTTONEAREST), &mi))
+        rcWork = mi.rcWork;
+    else
+        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &rcWork, 0);
+
     m_dScale = GetPanelScale(rcPanel.Width(), rcPanel.Height(), rcView.Width(), rcView.Height());
-    SetWindowPos(nullptr, m_nLeft, m_nTop, static_cast<int>(rcPanel.Width() * m_dScale),
-                 static_cast<int>(rcPanel.Height() * m_dScale), SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!rcWork.IsRectEmpty())
+        m_dScale = std::min(m_dScale, GetPanelScale(rcPanel.Width(), rcPanel.Height(), rcWork.Width(), rcWork.Height()));
+    CRect rcScaled(rcPanel.left, rcPanel.top, rcPanel.left + static_cast<int>(rcPanel.Width() * m_dScale),
+                   rcPanel.top + static_cast<int>(rcPanel.Height() * m_dScale));
+    if (!rcWork.IsRectEmpty())
+        rcScaled = PlaceOnScreen(rcScaled, rcWork);
+    m_nLeft = rcScaled.left;
+    m_nTop = rcScaled.top;
+    SetWindowPos(nullptr, m_nLeft, m_nTop, rcScaled.Width(), rcScaled.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CHelpDialog::ScaleControl(int nID)
@@ -169,13 +206,6 @@ BOOL CHelpDialog::OnInitDialog()
     SetDlgItemText(IDOK, strExit.GetString());
     SetDlgItemText(IDC_HELP_TEXT, m_strText.GetString());
     return TRUE;
-}
-
-BOOL CHelpDialog::PreTranslateMessage(MSG* pMsg)
-{
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE)
-        return TRUE;
-    return CDialog::PreTranslateMessage(pMsg);
 }
 
 void CHelpDialog::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct)

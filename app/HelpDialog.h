@@ -1,6 +1,7 @@
 // The help panel: one topic of the help text file "QEhelp.txt" of the
 // program folder, title as caption and text in a read-only edit, scaled
-// to the size of the view. The view's ShowContextHelp fills and runs it.
+// to the size of the view and kept on the screen. The view's
+// ShowContextHelp fills and runs it.
 #pragma once
 
 #include <string>
@@ -24,6 +25,7 @@ bool FindHelpTopic(const CString& strHelp, int nTopic, CString& strTitle, CStrin
 // hold the topic.
 bool LoadHelpTopic(const CString& strPath, int nTopic, CString& strTitle, CString& strText);
 
+// Modal; "Exit Help" and Esc close it.
 class CHelpDialog : public CDialog {
 public:
     enum { IDD = IDD_HELP_PANEL };
@@ -42,11 +44,16 @@ public:
     // view's width, or less when the panel would then be taller than the
     // view. 1.0 when either size is empty.
     static double GetPanelScale(int w, int h, int vw, int vh);
+    // Where a panel of rcPanel goes on a screen whose work area is rcWork:
+    // where it is when it lies within the work area, else moved right or
+    // down, then left or up, just enough to lie within it. A panel larger
+    // than the work area keeps the work area's left or top edge, so that
+    // its caption stays on the screen. The size never changes.
+    static CRect PlaceOnScreen(const CRect& rcPanel, const CRect& rcWork);
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    BOOL PreTranslateMessage(MSG* pMsg) override;
 
     void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     void OnTextChanged();

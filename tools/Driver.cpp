@@ -659,6 +659,29 @@ void Window::Close() const
     PostMessageW(m_hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
+void Window::Move(int x, int y) const
+{
+    RequireUsable(L"move");
+    if (IsZoomed(m_hwnd)) {
+        PostMessageW(m_hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+        WaitUntil([&] { return !IsZoomed(m_hwnd); }, Describe() + L" restored from maximised", m_timeout);
+    }
+    const std::wstring where = L"(" + std::to_wstring(x) + L", " + std::to_wstring(y) + L")";
+    // Asynchronous: a busy program does not block the driver.
+    if (!SetWindowPos(m_hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS))
+        throw Failure(L"could not move " + Describe() + L" to " + where);
+    WaitUntil(
+        [&] {
+            const RECT rc = Rect();
+            return rc.left == x && rc.top == y;
+        },
+        Describe() + L" moved to " + where, m_timeout,
+        [&] {
+            const RECT rc = Rect();
+            return L"it is at (" + std::to_wstring(rc.left) + L", " + std::to_wstring(rc.top) + L")";
+        });
+}
+
 void Window::SetText(const std::wstring& text) const
 {
     LRESULT result = 0;

@@ -186,6 +186,15 @@ public:
     void PostCommand(int id) const;
     // What the close box of the caption and Alt+F4 send (SC_CLOSE).
     void Close() const;
+    // Where a drag of the caption ends: the window's top-left corner at
+    // x, y of the screen, its size kept. A maximised window is restored
+    // first, by what its restore button sends (SC_RESTORE). The drag's own
+    // steps are not replayed: the move is the one the end of the drag
+    // makes (SetWindowPos, posted to the window's thread), so the window
+    // gets its WM_WINDOWPOSCHANGED and WM_MOVE, not WM_ENTERSIZEMOVE. As
+    // for the mouse, a disabled window (one behind a modal dialog) is
+    // refused. Returns once the window is there.
+    void Move(int x, int y) const;
     // Not as a person: WM_SETTEXT.
     void SetText(const std::wstring& text) const;
 

@@ -288,6 +288,41 @@ TEST(HelpPanelTest, ScalesToTheViewsWidthOrHeightWhicheverIsTighter)
     EXPECT_DOUBLE_EQ(1.0, CHelpDialog::GetPanelScale(0, 191, 800, 600));
 }
 
+TEST(HelpPanelTest, StaysOnTheScreenMovedLeftAndUpOnlyAsFarAsNeeded)
+{
+    struct Case {
+        const char* name;
+        CRect rcPanel;
+        CRect rcWork;
+        CRect rcPlaced;
+    };
+    const CRect rcScreen(0, 0, 1280, 1024);
+    const Case cases[] = {
+        {"fits: stays", CRect(283, 284, 883, 600), rcScreen, CRect(283, 284, 883, 600)},
+        {"touches the edges: stays", CRect(0, 0, 1280, 1024), rcScreen, CRect(0, 0, 1280, 1024)},
+        {"overflows right", CRect(283, 100, 1563, 876), rcScreen, CRect(0, 100, 1280, 876)},
+        {"overflows bottom", CRect(100, 284, 700, 1060), rcScreen, CRect(100, 248, 700, 1024)},
+        {"overflows both", CRect(900, 800, 1400, 1100), rcScreen, CRect(780, 724, 1280, 1024)},
+        {"left of and above the screen", CRect(-50, -20, 550, 280), rcScreen, CRect(0, 0, 600, 300)},
+        {"bigger than the screen: its top-left corner", CRect(300, 200, 1800, 1400), rcScreen,
+         CRect(0, 0, 1500, 1200)},
+        {"wider only: left edge, height placed", CRect(300, 900, 1800, 1100), rcScreen, CRect(0, 824, 1500, 1024)},
+        // A work area that is not at the origin: a taskbar on the left and
+        // at the top, or a second monitor.
+        {"work area off the origin", CRect(1900, 10, 2600, 500), CRect(1280, 40, 2560, 1064),
+         CRect(1860, 40, 2560, 530)},
+        {"second monitor left of the first", CRect(-200, 300, 500, 700), CRect(-1024, 0, 0, 768),
+         CRect(-700, 300, 0, 700)},
+    };
+    for (const Case& c : cases) {
+        const CRect rc = CHelpDialog::PlaceOnScreen(c.rcPanel, c.rcWork);
+        EXPECT_EQ(c.rcPlaced.left, rc.left) << c.name;
+        EXPECT_EQ(c.rcPlaced.top, rc.top) << c.name;
+        EXPECT_EQ(c.rcPlaced.right, rc.right) << c.name;
+        EXPECT_EQ(c.rcPlaced.bottom, rc.bottom) << c.name;
+    }
+}
+
 class ContextHelpTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -330,12 +365,11 @@ TEST_F(ContextHelpTest, MissingFileOrTopicShowsHelpIsNotAvailable)
     }
 }
 
-TEST_F(ContextHelpTest, ShowsTheTopicReadOnlyIgnoresEscAndClosesWithExitHelp)
+TEST_F(ContextHelpTest, ShowsTheTopicReadOnlyAndClosesWithExitHelp)
 {
     ASSERT_TRUE(WriteBytes(m_folder + L"\\QEhelp.txt", Utf16Bytes(kHelpText, true)));
     std::wstring button;
     int bLiveDuring = -1;
-    bool bStillOpenAfterEsc = false;
     g_bLiveReadings = 1;
     Show(210, {[&](HWND h) {
                    m_caption = WindowText(h);
@@ -347,15 +381,11 @@ TEST_F(ContextHelpTest, ShowsTheTopicReadOnlyIgnoresEscAndClosesWithExitHelp)
                    EXPECT_TRUE(::GetWindowLongW(hEdit, GWL_STYLE) & ES_READONLY);
                    ::SendMessageW(hEdit, EM_SETREADONLY, FALSE, 0);
                    ::SendMessageW(hEdit, WM_CHAR, L'x', 0);
-                   ::SetFocus(::GetDlgItem(h, IDOK));
-                   PressKey(VK_ESCAPE);
                },
                [&](HWND h) {
-                   bStillOpenAfterEsc = ::IsWindowVisible(h) != FALSE;
                    EXPECT_EQ(m_text, ItemText(h, IDC_HELP_TEXT));
                    ClickItem(h, IDOK);
                }});
-    EXPECT_TRUE(bStillOpenAfterEsc) << "Esc closed the panel";
     EXPECT_EQ(L" Standard Selection", m_caption);
     EXPECT_EQ(L"Choose a standard: \x00e9t\x00e9.\r\n", m_text);
     EXPECT_EQ(L"Exit Help", button);
@@ -363,6 +393,22 @@ TEST_F(ContextHelpTest, ShowsTheTopicReadOnlyIgnoresEscAndClosesWithExitHelp)
     EXPECT_EQ(1, g_bLiveReadings);
     // The panel made the page font the view lacked.
     EXPECT_NE(nullptr, m_view->m_pPageFont);
+}
+
+TEST_F(ContextHelpTest, EscClosesThePanelWhereverTheFocusIs)
+{
+    ASSERT_TRUE(WriteBytes(m_folder + L"\\QEhelp.txt", Utf16Bytes(kHelpText, true)));
+    // The driver fails the test when the panel is still open after the
+    // last step.
+    for (const int nFocus : {IDOK, IDC_HELP_TEXT}) {
+        bool bFocused = false;
+        Show(210, {[&](HWND h) {
+            ::SendMessageW(h, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(::GetDlgItem(h, nFocus)), TRUE);
+            bFocused = ::GetFocus() == ::GetDlgItem(h, nFocus);
+            PressKey(VK_ESCAPE);
+        }});
+        EXPECT_TRUE(bFocused) << nFocus;
+    }
 }
 
 TEST_F(ContextHelpTest, FitsThePanelAndItsControlsToTheView)
@@ -389,6 +435,37 @@ TEST_F(ContextHelpTest, FitsThePanelAndItsControlsToTheView)
     EXPECT_GT(rcEdit.left, 0);
     EXPECT_GT(rcEdit.Width(), rcClient.Width() * 9 / 10);
     EXPECT_LE(rcEdit.right, rcClient.right);
+}
+
+TEST_F(ContextHelpTest, APanelFittedToAViewLargerThanTheScreenStaysWithinTheWorkArea)
+{
+    // A main window dragged larger than the screen lends its view the size.
+    const int cx = ::GetSystemMetrics(SM_CXSCREEN);
+    const int cy = ::GetSystemMetrics(SM_CYSCREEN);
+    const HWND hView = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, cx / 2, cy / 2, cx * 2, cy * 2, nullptr,
+                                         nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(m_view->Attach(hView));
+    CRect rcPanel, rcExit;
+    Show(5, {[&](HWND h) {
+        ::GetWindowRect(h, &rcPanel);
+        ::GetWindowRect(::GetDlgItem(h, IDOK), &rcExit);
+        ClickItem(h, IDOK);
+    }});
+    m_view->Detach();
+    ::DestroyWindow(hView);
+
+    MONITORINFO mi = {};
+    mi.cbSize = sizeof(mi);
+    ASSERT_TRUE(::GetMonitorInfoW(::MonitorFromRect(&rcPanel, MONITOR_DEFAULTTONEAREST), &mi));
+    const CRect rcWork(mi.rcWork);
+    CRect rcUnion;
+    rcUnion.UnionRect(&rcWork, &rcPanel);
+    EXPECT_EQ(rcWork, rcUnion) << rcPanel.left << "," << rcPanel.top << " " << rcPanel.Width() << "x"
+                               << rcPanel.Height();
+    // As large as the work area lets it be, in the template's proportions.
+    EXPECT_TRUE(rcPanel.Width() >= rcWork.Width() - 1 || rcPanel.Height() >= rcWork.Height() - 1);
+    rcUnion.UnionRect(&rcPanel, &rcExit);
+    EXPECT_EQ(rcPanel, rcUnion) << "Exit Help lies outside the panel";
 }
 
 TEST(StripLeadingBlanksTest, RemovesOnlyLeadingBlanks)
