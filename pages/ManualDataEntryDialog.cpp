@@ -408,9 +408,13 @@ void CManualDataEntryDialog::ScaleToParent()
     const HWND hParent = ::GetParent(m_hWnd);
     if (hParent == nullptr)
         return;
+    // The parent's client area, where the pages lie: its window rectangle
+    // would put the grid over its caption and menu bar, and off the screen
+    // by the frame of a maximised main window.
     CRect rcParent;
     CRect rcOwn;
-    ::GetWindowRect(hParent, &rcParent);
+    ::GetClientRect(hParent, &rcParent);
+    ::MapWindowPoints(hParent, nullptr, reinterpret_cast<POINT*>(&rcParent), 2);
     ::GetWindowRect(m_hWnd, &rcOwn);
     if (rcOwn.Width() <= 0 || rcOwn.Height() <= 0 || rcParent.Width() <= 0 || rcParent.Height() <= 0)
         return;

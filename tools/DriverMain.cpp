@@ -35,6 +35,8 @@ const wchar_t* const kUsage =
     L"  key [<window> <control>] <key>   Esc, Enter, Tab, Space, Up, Down, Left, Right, F1, a letter...\n"
     L"  chars <text>                     characters to the focused window\n"
     L"  close <window>                   as the close box of its caption\n"
+    L"  restore <window>                 as the restore button of its caption\n"
+    L"  move <window> <dx> <dy>          from its system menu, by steps of 8 pixels\n"
     L"  focus                            the window with the keyboard focus\n"
     L"  message                          the open message box: title, text, buttons\n"
     L"  answer <button text>\n"
@@ -124,6 +126,10 @@ int Run(drive::Program& program, const std::vector<std::wstring>& a)
             Control(TopWindow(program, arg(1)), arg(2)).Key(vk);
     } else if (command == L"close" && n == 1) {
         TopWindow(program, arg(1)).Close();
+    } else if (command == L"restore" && n == 1) {
+        TopWindow(program, arg(1)).RestoreFromMaximized();
+    } else if (command == L"move" && n == 3) {
+        TopWindow(program, arg(1)).MoveWithSystemMenu(std::stoi(arg(2)), std::stoi(arg(3)));
     } else if (command == L"chars" && n == 1) {
         program.Chars(arg(1));
     } else if (command == L"focus" && n == 0) {
