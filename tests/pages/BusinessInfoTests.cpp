@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -407,56 +406,4 @@ TEST_F(BusinessInfoTest, ALogoHeldOpenElsewhereIsReportedAndTheDialogStaysOpen)
     ASSERT_EQ(m_answerer.messages.size(), 1u);
     EXPECT_NE(m_answerer.messages[0].text.find(L"ReportLogo-Header.bmp"), std::wstring::npos);
     EXPECT_EQ(LogoFiles(), (Names{L"ReportLogo-Header.bmp"}));
-}
-
-// A modal dialog is never laid out as a page: opened while the view asks
-// for a page layout (after a preview, a PDF or a move of the main window)
-// it keeps its size and font, opens centred over the main window, and
-// leaves the request to the next page.
-TEST_F(BusinessInfoTest, TheDialogKeepsItsOwnSizeCentredOverTheMainWindowWhenALayoutIsPending)
-{
-    struct Shown {
-        RECT rc{};
-        RECT rcName{};
-        LONG nFontHeight = 0;
-        bool bPageFont = false;
-    };
-    const HWND hMain = AfxGetMainWndHandle();
-    ASSERT_NE(hMain, nullptr);
-    ::ShowWindow(hMain, SW_RESTORE);
-    ::MoveWindow(hMain, 60, 40, 800, 600, TRUE);
-    RECT rcMain{};
-    ::GetWindowRect(hMain, &rcMain);
-    auto open = [&](int bLayoutPending) {
-        V()->m_bLayoutPending = bLayoutPending;
-        Shown shown;
-        m_answerer.RunDialog(CBusinessInfoDialog::IDD, m_driver.Run({
-            [&](HWND h) {
-                ::GetWindowRect(h, &shown.rc);
-                ::GetWindowRect(::GetDlgItem(h, IDC_BUS_NAME), &shown.rcName);
-                ::OffsetRect(&shown.rcName, -shown.rc.left, -shown.rc.top);
-                const auto hFont =
-                    reinterpret_cast<HFONT>(::SendMessageW(::GetDlgItem(h, IDC_BUS_NAME), WM_GETFONT, 0, 0));
-                LOGFONTW lf{};
-                ::GetObjectW(hFont, sizeof lf, &lf);
-                shown.nFontHeight = lf.lfHeight;
-                shown.bPageFont = V()->m_pPageFont != nullptr && hFont == V()->m_pPageFont->GetSafeHandle();
-                ClickButton(h, IDCANCEL);
-            },
-        }));
-        EXPECT_EQ(Biz().DoModal(), IDCANCEL);
-        return shown;
-    };
-    const Shown plain = open(0);
-    const Shown pending = open(1);
-    EXPECT_EQ(V()->m_bLayoutPending, 1);
-    EXPECT_EQ(pending.rc.right - pending.rc.left, plain.rc.right - plain.rc.left);
-    EXPECT_EQ(pending.rc.bottom - pending.rc.top, plain.rc.bottom - plain.rc.top);
-    EXPECT_TRUE(::EqualRect(&pending.rcName, &plain.rcName));
-    EXPECT_EQ(pending.nFontHeight, plain.nFontHeight);
-    EXPECT_FALSE(pending.bPageFont);
-    for (const Shown& shown : {plain, pending}) {
-        EXPECT_LE(std::abs((shown.rc.left + shown.rc.right) - (rcMain.left + rcMain.right)), 1);
-        EXPECT_LE(std::abs((shown.rc.top + shown.rc.bottom) - (rcMain.top + rcMain.bottom)), 1);
-    }
 }

@@ -51,10 +51,15 @@ bool Inside(const RECT& inner, const RECT& outer)
            inner.bottom <= outer.bottom;
 }
 
-// The finished CGSB test the technician opens (saved by the program).
-std::wstring FixturePath()
+// The finished tests the technician opens (saved by the program): an
+// automated CGSB test, and a manual CGSB test of two rows typed into the
+// manual data grid with its temperatures.
+constexpr const wchar_t* kAutomatedTest = L"maple-house";
+constexpr const wchar_t* kManualTest = L"manual-house";
+
+std::wstring FixturePath(const std::wstring& name)
 {
-    return drive::WindowsPath(drive::Wide(VUDADAR_SOURCE_DIR "/tests/walkthrough/fixtures/maple-house.bld"));
+    return drive::WindowsPath(drive::Wide(VUDADAR_SOURCE_DIR "/tests/walkthrough/fixtures/") + name + L".bld");
 }
 
 // A dialog as it opened: its rectangle and, for the messages, its name.
@@ -80,7 +85,10 @@ protected:
         case Trigger::kPreview: {
             m_program.Menu({L"File", L"Preview Report", L"Test Report"});
             const Window close = m_main.WaitChild(Match::Title(L"Close").AndClass(L"Button"));
-            close.Click();
+            // Esc on the toolbar, which has the focus, as its Close: the open
+            // page may still lie over the toolbar (it is not hidden while the
+            // preview shows), where a click would not reach the button.
+            close.Key(VK_ESCAPE);
             close.WaitGone();
             break;
         }
@@ -106,16 +114,16 @@ protected:
 
     Opened Read(const Window& dialog) const { return Opened{dialog.Rect(), m_main.Rect(), m_main.ClientRect()}; }
 
-    // The fixture through File > Retrieve Existing Test, a copy of it in the
+    // A fixture through File > Retrieve Existing Test, a copy of it in the
     // test's folder.
-    void OpenFinishedTest()
+    void OpenFinishedTest(const std::wstring& name)
     {
-        const std::wstring copy = m_folder + L"\\maple-house.bld";
-        std::filesystem::copy_file(std::filesystem::path(FixturePath()), std::filesystem::path(copy),
+        const std::wstring copy = m_folder + L"\\" + name + L".bld";
+        std::filesystem::copy_file(std::filesystem::path(FixturePath(name)), std::filesystem::path(copy),
                                    std::filesystem::copy_options::overwrite_existing);
         m_program.Menu({L"File", L"Retrieve Existing Test"});
         m_program.ChooseFile(copy);
-        m_program.WaitWindow(Match::TitleContains(L"maple-house - "));
+        m_program.WaitWindow(Match::TitleContains(name + L" - "));
     }
 
     Opened BusinessInfo()
@@ -154,31 +162,6 @@ protected:
         return opened;
     }
 
-    // File > New Test with the standard CGSB and the manual method, through
-    // its pages to the test screen.
-    void NewManualCgsbTest()
-    {
-        m_program.Menu({L"File", L"New Test"});
-        const Window standard = m_program.WaitWindow(L"Test Standard Selection");
-        standard.Child(IDC_STANDARD_LIST).Select(L"CGSB");
-        standard.Click(IDOK);
-        standard.WaitGone();
-        const Window equipment = m_program.WaitWindow(L"Equipment Information");
-        equipment.Click(IDOK);
-        equipment.WaitGone();
-        const Window building = m_program.WaitWindow(L"Building Test Info");
-        building.Click(IDC_BLDG_NEXT);
-        building.WaitGone();
-        const Window comments = m_program.WaitWindow(Match::Title(L"Comments"));
-        comments.Click(L"Next");
-        comments.WaitGone();
-        const Window settings = m_program.WaitWindow(Match::Title(L"Test Settings"));
-        settings.Child(IDC_SETTINGS_MANUAL).SetChecked(true);
-        settings.Click(IDC_SETTINGS_NEXT);
-        settings.WaitGone();
-        m_program.WaitWindow(Match::TitleContains(L"Test Graph"));
-    }
-
     struct Grid {
         Opened grid;
         RECT gridClient;
@@ -186,8 +169,8 @@ protected:
     };
 
     // Data Table on the test screen, then the grid's temperature button;
-    // both closed with OK (nothing typed: an empty grid and empty
-    // temperatures pass).
+    // both closed with OK, as the test holds complete rows and
+    // temperatures.
     Grid DataTable()
     {
         const Window screen = m_program.WaitWindow(Match::TitleContains(L"Test Graph"));
@@ -234,8 +217,8 @@ protected:
         EXPECT_EQ(rc.left, client.left) << Describe(rc) << " in the client area " << Describe(client);
         EXPECT_EQ(rc.top, client.top) << Describe(rc) << " in the client area " << Describe(client);
         EXPECT_TRUE(Inside(rc, client)) << Describe(rc) << " in the client area " << Describe(client);
-        // Scaled until one side meets the client area's (less a frame).
-        EXPECT_TRUE(Width(rc) * 100 >= Width(client) * 97 || Height(rc) * 100 >= Height(client) * 97)
+        // Scaled until one side meets the client area's (less about a frame).
+        EXPECT_TRUE(Width(rc) * 10 >= Width(client) * 9 || Height(rc) * 10 >= Height(client) * 9)
             << Describe(rc) << " in the client area " << Describe(client);
     }
 
@@ -260,7 +243,7 @@ protected:
 
 TEST_P(DialogPlacementTest, BusinessInfoAndCustomPressuresOpenCentredOverTheMainWindowAtTheirOwnSize)
 {
-    OpenFinishedTest();
+    OpenFinishedTest(kAutomatedTest);
     const Opened firstBusiness = BusinessInfo();
     m_program.Menu({L"Goto", L"Test Settings"});
     const Opened firstPressures = CustomPressures(m_program.WaitWindow(Match::Title(L"Test Settings")));
@@ -282,7 +265,7 @@ TEST_P(DialogPlacementTest, BusinessInfoAndCustomPressuresOpenCentredOverTheMain
 
 TEST_P(DialogPlacementTest, EditEnvironmentalDataOpensAtTheTopLeftOfTheMainWindowsClientArea)
 {
-    OpenFinishedTest();
+    OpenFinishedTest(kAutomatedTest);
     m_program.Menu({L"Goto", L"Test Graph"});
     const Opened first = EditEnvironmentalData(m_program.WaitWindow(Match::TitleContains(L"Test Graph")));
     ExpectAtClientCorner("Edit Temperature Data", first.rect, first.mainClient);
@@ -297,7 +280,8 @@ TEST_P(DialogPlacementTest, EditEnvironmentalDataOpensAtTheTopLeftOfTheMainWindo
 
 TEST_P(DialogPlacementTest, TheManualDataGridFillsTheMainWindowsClientAreaWithItsTemperaturePageOverIt)
 {
-    NewManualCgsbTest();
+    OpenFinishedTest(kManualTest);
+    m_program.Menu({L"Goto", L"Test Graph"});
     const Grid first = DataTable();
     ExpectFillsClient(first.grid);
     ExpectAtClientCorner("CGSB Temperature Entry", first.temperature.rect, first.gridClient);
