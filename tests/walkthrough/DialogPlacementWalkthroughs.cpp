@@ -3,6 +3,7 @@
 // Business Info, Custom Pressures and the environment dialogs keep the size
 // and place they had when first opened, and the manual data grid fills the
 // main window's client area; each lies within the main window.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -41,8 +42,10 @@ int Height(const RECT& rc)
 
 std::string Describe(const RECT& rc)
 {
-    return "(" + std::to_string(rc.left) + ", " + std::to_string(rc.top) + ") " + std::to_string(Width(rc)) + " x " +
-           std::to_string(Height(rc));
+    char text[80];
+    std::snprintf(text, sizeof text, "(%ld, %ld) %d x %d", static_cast<long>(rc.left), static_cast<long>(rc.top),
+                  Width(rc), Height(rc));
+    return text;
 }
 
 bool Inside(const RECT& inner, const RECT& outer)
@@ -217,8 +220,8 @@ protected:
         EXPECT_EQ(rc.left, client.left) << Describe(rc) << " in the client area " << Describe(client);
         EXPECT_EQ(rc.top, client.top) << Describe(rc) << " in the client area " << Describe(client);
         EXPECT_TRUE(Inside(rc, client)) << Describe(rc) << " in the client area " << Describe(client);
-        // Scaled until one side meets the client area's (less about a frame).
-        EXPECT_TRUE(Width(rc) * 10 >= Width(client) * 9 || Height(rc) * 10 >= Height(client) * 9)
+        // Scaled until one side meets the client area's.
+        EXPECT_TRUE(Width(rc) * 100 >= Width(client) * 99 || Height(rc) * 100 >= Height(client) * 99)
             << Describe(rc) << " in the client area " << Describe(client);
     }
 
