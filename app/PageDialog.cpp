@@ -1,6 +1,7 @@
 #include "app/PageDialog.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "app/DrawButton.h"
 #include "app/Simbrel1View.h"
@@ -12,6 +13,38 @@ constexpr int kClearQuestion = 4024;
 constexpr int kNoEntryIcon = 176;
 constexpr int kYesNo = 4;
 constexpr int kNoHelpTopic = 255;
+
+// What a dialog template says of where its window goes: its style and its
+// position in dialog units, in either template layout (DLGTEMPLATEEX
+// begins with 1, 0xFFFF).
+struct CTemplatePlacement {
+    DWORD dwStyle = 0;
+    POINT ptPosition{};
+};
+
+CTemplatePlacement ReadTemplatePlacement(LPCDLGTEMPLATE lpTemplate)
+{
+    CTemplatePlacement placement;
+    const auto* pBytes = reinterpret_cast<const BYTE*>(lpTemplate);
+    const auto* pWords = reinterpret_cast<const WORD*>(pBytes);
+    const bool bExtended = pWords[0] == 1 && pWords[1] == 0xFFFF;
+    std::memcpy(&placement.dwStyle, pBytes + (bExtended ? 12 : 0), sizeof(DWORD));
+    short xy[2]{};
+    std::memcpy(xy, pBytes + (bExtended ? 18 : 10), sizeof xy);
+    placement.ptPosition = POINT{xy[0], xy[1]};
+    return placement;
+}
+
+LPCDLGTEMPLATE FindTemplate(UINT nIDTemplate)
+{
+    HINSTANCE hInst = AfxGetResourceHandle();
+    HRSRC hResource = ::FindResourceW(hInst, MAKEINTRESOURCEW(nIDTemplate), MAKEINTRESOURCEW(5) /* RT_DIALOG */);
+    // Shorter than a template's head: no template at all.
+    if (hResource == nullptr || ::SizeofResource(hInst, hResource) < 26)
+        return nullptr;
+    HGLOBAL hGlobal = ::LoadResource(hInst, hResource);
+    return hGlobal != nullptr ? static_cast<LPCDLGTEMPLATE>(::LockResource(hGlobal)) : nullptr;
+}
 
 }  // namespace
 
@@ -67,10 +100,55 @@ BOOL CPageDialog::OnInitDialog()
     if (m_nNoActionId != 0)
         SetDefID(static_cast<UINT>(m_nNoActionId));
     CDialog::OnInitDialog();
+    if (m_bOpenedModal)
+        PlaceOverOwner();
     // Laid out (placed and scaled) only when the view asks for a layout: a
     // page opened without one keeps the placement it was given.
     SetPageTexts();
     return TRUE;
+}
+
+// The dialog manager places a centred dialog on the screen's work area,
+// which lies outside a main window that is not maximised, and under Wine
+// puts the others as if the owner had no menu bar (over it, or at the
+// screen's corner when the owner is maximised). A modal dialog of the
+// pages opens over the window it belongs to: centred on it when its
+// template asks to be centred, else at the template's position in the
+// owner's client area, as the dialog manager means to; on the screen.
+void CPageDialog::PlaceOverOwner()
+{
+    const HWND hOwner = ::GetWindow(m_hWnd, GW_OWNER);
+    const LPCDLGTEMPLATE lpTemplate = m_lpDialogTemplate != nullptr ? m_lpDialogTemplate : FindTemplate(GetTemplateID());
+    if (hOwner == nullptr || ::IsIconic(hOwner) || lpTemplate == nullptr)
+        return;
+    const CTemplatePlacement placement = ReadTemplatePlacement(lpTemplate);
+    if ((placement.dwStyle & (DS_ABSALIGN | WS_CHILD)) != 0)
+        return;
+    RECT rc{};
+    RECT rcOwner{};
+    ::GetWindowRect(m_hWnd, &rc);
+    ::GetWindowRect(hOwner, &rcOwner);
+    const int nWidth = rc.right - rc.left;
+    const int nHeight = rc.bottom - rc.top;
+    POINT pt{};
+    if (placement.dwStyle & DS_CENTER) {
+        pt.x = rcOwner.left + (rcOwner.right - rcOwner.left - nWidth) / 2;
+        pt.y = rcOwner.top + (rcOwner.bottom - rcOwner.top - nHeight) / 2;
+    } else {
+        RECT rcOffset{placement.ptPosition.x, placement.ptPosition.y, 0, 0};
+        ::MapDialogRect(m_hWnd, &rcOffset);
+        ::ClientToScreen(hOwner, &pt);
+        pt.x += rcOffset.left;
+        pt.y += rcOffset.top;
+    }
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (::GetMonitorInfoW(::MonitorFromWindow(hOwner, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        const RECT& rcWork = monitor.rcWork;
+        pt.x = std::max(std::min(pt.x, rcWork.right - nWidth), rcWork.left);
+        pt.y = std::max(std::min(pt.y, rcWork.bottom - nHeight), rcWork.top);
+    }
+    ::SetWindowPos(m_hWnd, nullptr, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HWND CPageDialog::GetPageChild(HWND hWnd) const
@@ -131,7 +209,11 @@ void CPageDialog::SetPageTexts()
 {
     if (GetSafeHwnd() == nullptr || (m_pView != nullptr && m_pView->m_bPdfRunning))
         return;
-    if (m_pView != nullptr && m_pView->m_bLayoutPending) {
+    // Only the pages of the sequence are laid out over the client area. A
+    // modal dialog keeps its own size and place, and leaves the request for
+    // the next page: the flag stays set after a preview, a PDF or a move of
+    // the main window, when the technician may well open a dialog first.
+    if (!IsModal() && m_pView != nullptr && m_pView->m_bLayoutPending) {
         LayoutControls();
         m_pView->m_bLayoutPending = 0;
     }

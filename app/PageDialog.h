@@ -28,6 +28,8 @@ public:
     virtual void RefreshPage();
     // Default button, controls from the members, texts and layout, placement.
     BOOL OnInitDialog() override;
+    // A modal dialog's place over the window it belongs to.
+    void PlaceOverOwner();
     // Dialog keys of a modeless page (no modal loop routes them): remembers
     // the focused control, and hands an Alt combination to the main window.
     BOOL PreTranslateMessage(MSG* pMsg) override;

@@ -408,22 +408,33 @@ void CManualDataEntryDialog::ScaleToParent()
     const HWND hParent = ::GetParent(m_hWnd);
     if (hParent == nullptr)
         return;
+    // The parent's client area, where the pages lie: its window rectangle
+    // would put the grid over its caption and menu bar, and off the screen
+    // by the frame of a maximised main window.
     CRect rcParent;
     CRect rcOwn;
-    ::GetWindowRect(hParent, &rcParent);
+    ::GetClientRect(hParent, &rcParent);
+    ::MapWindowPoints(hParent, nullptr, reinterpret_cast<POINT*>(&rcParent), 2);
     ::GetWindowRect(m_hWnd, &rcOwn);
     if (rcOwn.Width() <= 0 || rcOwn.Height() <= 0 || rcParent.Width() <= 0 || rcParent.Height() <= 0)
         return;
-    const double f = std::min(static_cast<double>(rcParent.Width()) / rcOwn.Width(),
-                              static_cast<double>(rcParent.Height()) / rcOwn.Height());
+    // The client area grows by the factor and the frame keeps its size, so
+    // the factor is taken on what the frame leaves of the parent's area: the
+    // whole grid then fills it on one side, stays inside it and nothing is
+    // cut at the bottom.
+    CRect rcClient;
+    ::GetClientRect(m_hWnd, &rcClient);
+    if (rcClient.Width() <= 0 || rcClient.Height() <= 0)
+        return;
+    const int nFrameWidth = rcOwn.Width() - rcClient.Width();
+    const int nFrameHeight = rcOwn.Height() - rcClient.Height();
+    const double f = std::min(static_cast<double>(rcParent.Width() - nFrameWidth) / rcClient.Width(),
+                              static_cast<double>(rcParent.Height() - nFrameHeight) / rcClient.Height());
+    if (f <= 0.0)
+        return;
     m_dLayoutScale = f;
     auto scaled = [f](int n) { return static_cast<int>(n * f); };
 
-    // The client area grows by the factor and the frame keeps its size, so
-    // the whole grid stays inside the parent and nothing is cut at the
-    // bottom.
-    CRect rcClient;
-    ::GetClientRect(m_hWnd, &rcClient);
     CRect rcFrame(0, 0, scaled(rcClient.Width()), scaled(rcClient.Height()));
     ::AdjustWindowRectEx(&rcFrame, static_cast<DWORD>(::GetWindowLongPtrW(m_hWnd, GWL_STYLE)), FALSE,
                          static_cast<DWORD>(::GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE)));

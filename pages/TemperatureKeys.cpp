@@ -143,12 +143,6 @@ void CEnvironmentDialog::SetButtonTexts()
     SetDlgItemTextFromString(IDC_ENV_HELP, IDS_MSG_HELP);
 }
 
-void CEnvironmentDialog::SetPageTexts()
-{
-    if (GetSafeHwnd() != nullptr)
-        SetTexts();
-}
-
 // The moved OK must not lie over a Cancel that stays: a click meant for OK
 // would cancel. Cancel goes midway between OK and Help when it overlaps.
 void CEnvironmentDialog::KeepCancelClearOfOk()

@@ -136,8 +136,6 @@ protected:
     void OnOK() override;
     void OnCancel() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
-    // A modal dialog keeps its own size: texts only, no page layout.
-    void SetPageTexts() override;
 
     void OnTestListChange();
     void FilterSigned();

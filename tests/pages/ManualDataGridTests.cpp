@@ -659,11 +659,12 @@ TEST_F(ManualGridTest, RingListsAndPicturesPerFan)
         int nItems = 0;
         std::wstring first, last, open, ring, caption, fanShown;
         Run({[&](HWND h) {
-            // Scaled to the parent: at its top-left corner, inside it, as
-            // large as one of its sides allows (the frame aside), every
-            // control inside the client area and in the page font.
+            // Scaled to the parent's client area: at its top-left corner,
+            // inside it, as large as one of its sides allows, every control
+            // inside the client area and in the page font.
             CRect rcParent, rcGrid, rcClient;
-            ::GetWindowRect(::GetParent(h), &rcParent);
+            ::GetClientRect(::GetParent(h), &rcParent);
+            ::MapWindowPoints(::GetParent(h), nullptr, reinterpret_cast<POINT*>(&rcParent), 2);
             ::GetWindowRect(h, &rcGrid);
             ::GetClientRect(h, &rcClient);
             EXPECT_GT(g.m_dLayoutScale, 1.0);
@@ -672,7 +673,7 @@ TEST_F(ManualGridTest, RingListsAndPicturesPerFan)
             EXPECT_LE(rcGrid.bottom, rcParent.bottom);
             EXPECT_GE(std::max(static_cast<double>(rcGrid.Width()) / rcParent.Width(),
                                static_cast<double>(rcGrid.Height()) / rcParent.Height()),
-                      0.95);
+                      0.99);
             for (const int nId : {kRow1Bp, kRow1Ring, static_cast<int>(CManualDataEntryDialog::kFlowIds[11]), IDOK,
                                   IDC_MANUAL_TAB_DEPRESS}) {
                 const CRect rc = ItemRect(h, nId);

@@ -5,6 +5,7 @@
 // button follows the focused owner-drawn button, texts and layout, Clear.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "app/MainFrm.h"
 #include "app/PageDialog.h"
 #include "app/Simbrel1View.h"
+#include "pages/BusinessInfoDialog.h"
 #include "framework/Ddx.h"
 #include "res/resource.h"
 #include "tests/TestSupport.h"
@@ -305,5 +307,59 @@ TEST_F(PagePatternTest, ClearAsksAndClearsOnlyOnYes)
         EXPECT_EQ(shown.nIcon, 176);
         EXPECT_EQ(shown.nKind, 4);
         EXPECT_EQ(shown.nHelpTopic, 255);
+    }
+}
+
+// A modal dialog is never laid out as a page: opened while the view asks
+// for a page layout (after a preview, a PDF or a move of the main window)
+// it keeps its size and font, opens centred over the main window, and
+// leaves the request to the next page.
+TEST_F(PagePatternTest, TheDialogKeepsItsOwnSizeCentredOverTheMainWindowWhenALayoutIsPending)
+{
+    struct Shown {
+        RECT rc{};
+        RECT rcName{};
+        LONG nFontHeight = 0;
+        bool bPageFont = false;
+    };
+    CBusinessInfoDialog& business = *m_pView->m_pBusinessInfo;
+    CDialogDriver driver;
+    const HWND hMain = AfxGetMainWndHandle();
+    ASSERT_NE(hMain, nullptr);
+    ::ShowWindow(hMain, SW_RESTORE);
+    ::MoveWindow(hMain, 60, 40, 800, 600, TRUE);
+    RECT rcMain{};
+    ::GetWindowRect(hMain, &rcMain);
+    auto open = [&](int bLayoutPending) {
+        m_pView->m_bLayoutPending = bLayoutPending;
+        Shown shown;
+        m_answerer.RunDialog(CBusinessInfoDialog::IDD, driver.Run({
+            [&](HWND h) {
+                ::GetWindowRect(h, &shown.rc);
+                ::GetWindowRect(::GetDlgItem(h, IDC_BUS_NAME), &shown.rcName);
+                ::OffsetRect(&shown.rcName, -shown.rc.left, -shown.rc.top);
+                const auto hFont =
+                    reinterpret_cast<HFONT>(::SendMessageW(::GetDlgItem(h, IDC_BUS_NAME), WM_GETFONT, 0, 0));
+                LOGFONTW lf{};
+                ::GetObjectW(hFont, sizeof lf, &lf);
+                shown.nFontHeight = lf.lfHeight;
+                shown.bPageFont = m_pView->m_pPageFont != nullptr && hFont == m_pView->m_pPageFont->GetSafeHandle();
+                ::PostMessageW(h, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            },
+        }));
+        EXPECT_EQ(business.DoModal(), IDCANCEL);
+        return shown;
+    };
+    const Shown plain = open(0);
+    const Shown pending = open(1);
+    EXPECT_EQ(m_pView->m_bLayoutPending, 1);
+    EXPECT_EQ(pending.rc.right - pending.rc.left, plain.rc.right - plain.rc.left);
+    EXPECT_EQ(pending.rc.bottom - pending.rc.top, plain.rc.bottom - plain.rc.top);
+    EXPECT_TRUE(::EqualRect(&pending.rcName, &plain.rcName));
+    EXPECT_EQ(pending.nFontHeight, plain.nFontHeight);
+    EXPECT_FALSE(pending.bPageFont);
+    for (const Shown& shown : {plain, pending}) {
+        EXPECT_LE(std::abs((shown.rc.left + shown.rc.right) - (rcMain.left + rcMain.right)), 1);
+        EXPECT_LE(std::abs((shown.rc.top + shown.rc.bottom) - (rcMain.top + rcMain.bottom)), 1);
     }
 }
