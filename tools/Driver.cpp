@@ -687,65 +687,6 @@ void Window::RestoreFromMaximized() const
     WaitUntil([&] { return !IsZoomed(m_hwnd); }, L"the restored " + Describe(), m_timeout);
 }
 
-void Window::MoveWithSystemMenu(int dx, int dy) const
-{
-    constexpr int kStep = 8;
-    if (dx % kStep != 0 || dy % kStep != 0)
-        throw Failure(L"cannot move " + Describe() + L" by " + std::to_wstring(dx) + L", " + std::to_wstring(dy) +
-                      L": the keyboard moves a window in steps of 8 pixels");
-    RequireUsable(L"move");
-    const RECT before = Rect();
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    PostMessageW(m_hwnd, WM_SYSCOMMAND, SC_MOVE, 0);
-    // The loop has begun when it has put the cursor on the caption (about
-    // its middle, between the system menu and the caption's buttons).
-    const int captionBottom = before.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION);
-    WaitUntil(
-        [&] {
-            POINT now{};
-            GetCursorPos(&now);
-            if (now.x <= before.left || now.x >= before.right || now.y < before.top || now.y > captionBottom)
-                return false;
-            cursor = now;
-            return true;
-        },
-        L"the move loop of " + Describe(), m_timeout, [&] {
-            POINT now{};
-            GetCursorPos(&now);
-            return L"the cursor is at " + std::to_wstring(now.x) + L", " + std::to_wstring(now.y);
-        });
-    // Each key moves the point the loop reads from the message, which is
-    // where the cursor stood when the key was posted: one key at a time.
-    auto press = [&](UINT vk, int stepX, int stepY) {
-        PostMessageW(m_hwnd, WM_KEYDOWN, vk, 1);
-        const POINT target{cursor.x + stepX, cursor.y + stepY};
-        WaitUntil(
-            [&] {
-                POINT now{};
-                GetCursorPos(&now);
-                return now.x == target.x && now.y == target.y;
-            },
-            L"the move loop to take an arrow key", m_timeout);
-        cursor = target;
-    };
-    for (int x = 0; x != dx; x += dx > 0 ? kStep : -kStep)
-        press(dx > 0 ? VK_RIGHT : VK_LEFT, dx > 0 ? kStep : -kStep, 0);
-    for (int y = 0; y != dy; y += dy > 0 ? kStep : -kStep)
-        press(dy > 0 ? VK_DOWN : VK_UP, 0, dy > 0 ? kStep : -kStep);
-    PostMessageW(m_hwnd, WM_KEYDOWN, VK_RETURN, 1);
-    WaitUntil(
-        [&] {
-            const RECT now = Rect();
-            return now.left == before.left + dx && now.top == before.top + dy;
-        },
-        L"the move of " + Describe(), m_timeout, [&] {
-            const RECT now = Rect();
-            return L"it stands at " + std::to_wstring(now.left) + L", " + std::to_wstring(now.top) + L", was at " +
-                   std::to_wstring(before.left) + L", " + std::to_wstring(before.top);
-        });
-}
-
 void Window::SetText(const std::wstring& text) const
 {
     LRESULT result = 0;

@@ -198,13 +198,6 @@ public:
     // What the restore button of a maximised window's caption sends
     // (SC_RESTORE); returns once the window is no longer maximised.
     void RestoreFromMaximized() const;
-    // Moves a top-level window as a person does from its system menu:
-    // Move (SC_MOVE, what Alt+Space, M sends), arrow keys, Enter. The move
-    // loop shifts the window 8 pixels a key, so dx and dy are whole steps
-    // of 8; each key is posted once the loop has taken the one before (the
-    // loop moves the cursor with each), and the call returns once the
-    // window stands dx, dy from where it stood.
-    void MoveWithSystemMenu(int dx, int dy) const;
     // Not as a person: WM_SETTEXT.
     void SetText(const std::wstring& text) const;
 

@@ -37,7 +37,6 @@ const wchar_t* const kUsage =
     L"  close <window>                   as the close box of its caption\n"
     L"  move <window> <x> <y>            where a drag of its caption ends (top-left corner)\n"
     L"  restore <window>                 as the restore button of its caption\n"
-    L"  move-by <window> <dx> <dy>       from its system menu, by steps of 8 pixels\n"
     L"  focus                            the window with the keyboard focus\n"
     L"  message                          the open message box: title, text, buttons\n"
     L"  answer <button text>\n"
@@ -131,8 +130,6 @@ int Run(drive::Program& program, const std::vector<std::wstring>& a)
         TopWindow(program, arg(1)).Move(_wtoi(arg(2).c_str()), _wtoi(arg(3).c_str()));
     } else if (command == L"restore" && n == 1) {
         TopWindow(program, arg(1)).RestoreFromMaximized();
-    } else if (command == L"move-by" && n == 3) {
-        TopWindow(program, arg(1)).MoveWithSystemMenu(std::stoi(arg(2)), std::stoi(arg(3)));
     } else if (command == L"chars" && n == 1) {
         program.Chars(arg(1));
     } else if (command == L"focus" && n == 0) {

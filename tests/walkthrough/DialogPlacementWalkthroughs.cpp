@@ -104,13 +104,13 @@ protected:
             m_main.WaitEnabled();
             break;
         }
-        case Trigger::kMove:
+        case Trigger::kMove: {
             // Right and down, then back: the main window stays on the screen.
-            if (m_nTriggers % 2 == 1)
-                m_main.MoveWithSystemMenu(48, 32);
-            else
-                m_main.MoveWithSystemMenu(-48, -32);
+            const RECT now = m_main.Rect();
+            const int step = m_nTriggers % 2 == 1 ? 1 : -1;
+            m_main.Move(now.left + step * 48, now.top + step * 32);
             break;
+        }
         }
         m_main.WaitEnabled();
     }
