@@ -572,6 +572,9 @@ void CTestGraph1::DrawChannelLabels()
         return;
     const int nReadouts[2] = {IDC_TG_BUILDING_READOUT, IDC_TG_FAN_READOUT};
     const wchar_t* pszChannels[2] = {pLink->m_bGauge ? L"A" : L"1", pLink->m_bGauge ? L"B" : L"2"};
+    // The graph repaints its area (the plot and a margin to its right)
+    // over anything there, so a caption ends before it begins.
+    const int nGraphRight = m_rcPlot.IsRectEmpty() ? 0 : m_rcPlot.right + m_rcPlot.Height() / 40;
     const HDC hdc = ::GetDC(m_hWnd);
     ::SetBkMode(hdc, TRANSPARENT);
     for (int k = 0; k < 2; ++k) {
@@ -581,11 +584,11 @@ void CTestGraph1::DrawChannelLabels()
         CRect rc;
         pReadout->GetWindowRect(&rc);
         ScreenToClient(&rc);
-        const HFONT hFont = ::CreateFontW(-(rc.Height() * 6 / 10), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
-                                          0, FF_SWISS, L"Arial");
-        const HGDIOBJ hOld = ::SelectObject(hdc, hFont);
         CString strText;
         strText.Format(L"%s Ch %s", pLink->m_strModelSerial.GetString(), pszChannels[k]);
+        const int nRoom = rc.left - 2 - (nGraphRight + rc.Height() / 4);
+        const HFONT hFont = CreateChannelLabelFont(hdc, strText, rc.Height() * 6 / 10, nRoom);
+        const HGDIOBJ hOld = ::SelectObject(hdc, hFont);
         RECT rcText{0, rc.top, rc.left - 2, rc.bottom};
         RECT rcExtent = rcText;
         ::DrawTextW(hdc, strText.GetString(), -1, &rcExtent, DT_RIGHT | DT_SINGLELINE | DT_CALCRECT);
@@ -597,6 +600,27 @@ void CTestGraph1::DrawChannelLabels()
         ::DeleteObject(hFont);
     }
     ::ReleaseDC(m_hWnd, hdc);
+}
+
+HFONT CTestGraph1::CreateChannelLabelFont(HDC hdc, const CString& strText, int nHeight, int nRoom)
+{
+    // Arial at the given height, or as much smaller as the caption needs to
+    // fit the room it has (a long gauge identity beside a narrow window).
+    for (;;) {
+        const HFONT hFont = ::CreateFontW(-nHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FF_SWISS,
+                                          L"Arial");
+        if (nHeight <= 6 || nRoom <= 0)
+            return hFont;
+        const HGDIOBJ hOld = ::SelectObject(hdc, hFont);
+        SIZE size{};
+        ::GetTextExtentPoint32W(hdc, strText.GetString(), strText.GetLength(), &size);
+        ::SelectObject(hdc, hOld);
+        if (size.cx <= nRoom)
+            return hFont;
+        ::DeleteObject(hFont);
+        nHeight = std::min(nHeight - 1, static_cast<int>(static_cast<long long>(nHeight) * nRoom / size.cx));
+        nHeight = std::max(nHeight, 6);
+    }
 }
 
 void CTestGraph1::EraseChannelLabels()

@@ -468,6 +468,9 @@ public:
     void ShowLowBatteryWarning(int bShow, int i);
     void RefreshChannelLabels();
     void DrawChannelLabels();
+    // The caption font: Arial of nHeight pixels, smaller where the text
+    // would not fit nRoom pixels.
+    static HFONT CreateChannelLabelFont(HDC hdc, const CString& strText, int nHeight, int nRoom);
     void EraseChannelLabels();
     // The zone channel captions drawn when the zones are shown, else erased.
     void RefreshZoneChannelLabels();
