@@ -586,41 +586,66 @@ void CTestGraph1::DrawChannelLabels()
         ScreenToClient(&rc);
         CString strText;
         strText.Format(L"%s Ch %s", pLink->m_strModelSerial.GetString(), pszChannels[k]);
-        const int nRoom = rc.left - 2 - (nGraphRight + rc.Height() / 4);
-        const HFONT hFont = CreateChannelLabelFont(hdc, strText, rc.Height() * 6 / 10, nRoom);
-        const HGDIOBJ hOld = ::SelectObject(hdc, hFont);
-        RECT rcText{0, rc.top, rc.left - 2, rc.bottom};
-        RECT rcExtent = rcText;
-        ::DrawTextW(hdc, strText.GetString(), -1, &rcExtent, DT_RIGHT | DT_SINGLELINE | DT_CALCRECT);
-        const int nWidth = rcExtent.right - rcExtent.left;
-        rcText.left = rcText.right - nWidth;
-        ::DrawTextW(hdc, strText.GetString(), -1, &rcText, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
-        m_rcChannelLabel[k] = CRect(rcText.left, rcText.top, rcText.right, rcText.bottom);
+        const CRect rcRoom(nGraphRight + rc.Height() / 4, rc.top, rc.left - 2, rc.bottom);
+        const CChannelLabelFit fit = FitChannelLabel(hdc, strText, rc.Height() * 6 / 10, rcRoom);
+        const HGDIOBJ hOld = ::SelectObject(hdc, fit.hFont);
+        RECT rcText = fit.rcText;
+        ::DrawTextW(hdc, fit.strText.GetString(), -1, &rcText, DT_RIGHT | DT_NOPREFIX);
+        m_rcChannelLabel[k] = fit.rcText;
         ::SelectObject(hdc, hOld);
-        ::DeleteObject(hFont);
+        ::DeleteObject(fit.hFont);
     }
     ::ReleaseDC(m_hWnd, hdc);
 }
 
-HFONT CTestGraph1::CreateChannelLabelFont(HDC hdc, const CString& strText, int nHeight, int nRoom)
+CTestGraph1::CChannelLabelFit CTestGraph1::FitChannelLabel(HDC hdc, const CString& strText, int nHeight,
+                                                           const CRect& rcRoom)
 {
-    // Arial at the given height, or as much smaller as the caption needs to
-    // fit the room it has (a long gauge identity beside a narrow window).
-    for (;;) {
-        const HFONT hFont = ::CreateFontW(-nHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FF_SWISS,
-                                          L"Arial");
-        if (nHeight <= 6 || nRoom <= 0)
-            return hFont;
-        const HGDIOBJ hOld = ::SelectObject(hdc, hFont);
-        SIZE size{};
-        ::GetTextExtentPoint32W(hdc, strText.GetString(), strText.GetLength(), &size);
+    // Arial of nHeight pixels on one line where the caption fits the room;
+    // else the larger of: one line in a smaller font, or the identity over
+    // the channel on two lines (a long gauge identity beside a narrow graph).
+    const int nChannelAt = strText.Find(L" Ch ");
+    CString strTwoLines = strText;
+    if (nChannelAt > 0)
+        strTwoLines = strText.Left(nChannelAt) + L"\n" + strText.Mid(nChannelAt + 1);
+    auto extent = [hdc](const CString& str, int nPixels, HFONT* phFont) {
+        *phFont = ::CreateFontW(-nPixels, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FF_SWISS, L"Arial");
+        const HGDIOBJ hOld = ::SelectObject(hdc, *phFont);
+        RECT rc{0, 0, 0, 0};
+        ::DrawTextW(hdc, str.GetString(), -1, &rc, DT_CALCRECT | DT_NOPREFIX);
         ::SelectObject(hdc, hOld);
-        if (size.cx <= nRoom)
-            return hFont;
-        ::DeleteObject(hFont);
-        nHeight = std::min(nHeight - 1, static_cast<int>(static_cast<long long>(nHeight) * nRoom / size.cx));
-        nHeight = std::max(nHeight, 6);
+        return CSize(rc.right - rc.left, rc.bottom - rc.top);
+    };
+    // The largest font of at most nPixels in which str fits the room.
+    auto largest = [&](const CString& str, int nPixels, HFONT* phFont, CSize* pSize) {
+        for (;; --nPixels) {
+            *pSize = extent(str, nPixels, phFont);
+            const bool bFits = pSize->cx <= rcRoom.Width() && pSize->cy <= rcRoom.Height();
+            if (bFits || nPixels <= 6)
+                return nPixels;
+            ::DeleteObject(*phFont);
+        }
+    };
+    CChannelLabelFit fit;
+    CSize size;
+    int nPixels = largest(strText, std::max(nHeight, 6), &fit.hFont, &size);
+    fit.strText = strText;
+    if (nPixels < nHeight && nChannelAt > 0) {
+        HFONT hTwo = nullptr;
+        CSize sizeTwo;
+        const int nTwo = largest(strTwoLines, std::max(nHeight, 6), &hTwo, &sizeTwo);
+        if (nTwo > nPixels) {
+            ::DeleteObject(fit.hFont);
+            fit.hFont = hTwo;
+            fit.strText = strTwoLines;
+            size = sizeTwo;
+        } else {
+            ::DeleteObject(hTwo);
+        }
     }
+    const int nTop = rcRoom.top + (rcRoom.Height() - size.cy) / 2;
+    fit.rcText = CRect(rcRoom.right - size.cx, nTop, rcRoom.right, nTop + size.cy);
+    return fit;
 }
 
 void CTestGraph1::EraseChannelLabels()
