@@ -206,10 +206,16 @@ protected:
         m_program.ChooseFile(copy);
         m_program.WaitWindow(Match::TitleContains(L"iso-both-directions - "));
     }
+    // The page a Goto command opens: a window of its own, once the one the
+    // command closes (opening a file opens the building page) has gone.
     Window Page(const std::wstring& gotoItem, const std::wstring& title)
     {
+        const Match match = Match::Title(title);
+        const std::vector<Window> before = m_program.Windows(match.IncludingHidden());
         m_program.Menu({L"Goto", gotoItem});
-        return m_program.WaitWindow(Match::Title(title));
+        for (const Window& old : before)
+            old.WaitGone();
+        return m_program.WaitWindow(match);
     }
 };
 
