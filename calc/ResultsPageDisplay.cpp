@@ -3,6 +3,8 @@
 // pressure chosen in its list.
 #include "calc/TestResultsDialog.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "app/Simbrel1View.h"
@@ -140,14 +142,43 @@ ResultsLayout LayOutResults(const CRect& rcClient, int h, bool bTwoDirections, i
 }
 
 // Draws the texts of one paint in one font: left-aligned from a point,
-// right-aligned or centred in a box two lines high.
+// right-aligned or centred in a box two lines high. A left-aligned text
+// that would reach the next text of its row (or the frame) is drawn in a
+// smaller font that ends half a line before it, so that no text runs into
+// its neighbour whatever the page's shape and the font's widths.
 class CResultsPainter {
 public:
     CResultsPainter(CDC* pDC, CFont* pFont, int h) : m_pDC(pDC), m_pFont(pFont), m_h(h) {}
 
-    void Text(int x, int y, const CString& strText) const
+    void Text(int x, int y, const CString& strText, int xLimit) const
     {
-        Draw(CRect(x, y, x + 40 * m_h, y + 2 * m_h), strText, CMarkupText::kAlignLeft);
+        if (strText.IsEmpty())
+            return;
+        const CRect rc(x, y, x + 40 * m_h, y + 2 * m_h);
+        const int nRoom = xLimit - m_h / 2 - x;
+        const int nWidth = CTestResultsDialog::MeasureResultText(m_pDC, m_pFont, strText);
+        LOGFONTW lf{};
+        if (nWidth <= nRoom || nRoom <= 0 || m_pFont->GetLogFont(&lf) == 0) {
+            Draw(rc, strText, CMarkupText::kAlignLeft);
+            return;
+        }
+        // The widths grow with the height nearly in proportion; the last
+        // steps go one pixel at a time.
+        CFont smaller;
+        int nHeight = std::abs(lf.lfHeight);
+        for (int nTarget = nHeight * nRoom / nWidth; nHeight > 1;) {
+            nHeight = std::max(1, std::min(nHeight - 1, nTarget));
+            lf.lfHeight = lf.lfHeight < 0 ? -nHeight : nHeight;
+            lf.lfWidth = 0;
+            smaller.DeleteObject();
+            if (!smaller.CreateFontIndirect(&lf))
+                return;
+            if (CTestResultsDialog::MeasureResultText(m_pDC, &smaller, strText) <= nRoom)
+                break;
+            nTarget = nHeight - 1;
+        }
+        CMarkupText markup;
+        markup.DrawLine(m_pDC, rc, &smaller, strText, CMarkupText::kAlignLeft);
     }
     // A row label, right-aligned in the four text heights next to the frame's edge.
     void Label(const CRect& rcFrame, int y, const CString& strLabel) const
@@ -318,10 +349,12 @@ void CTestResultsDialog::PaintResults(CDC* pDC, const CRect& rcClient)
     const CResultsPainter painter(pDC, pFont, h);
     CDevicePanelPainter frames;
     auto text = [this](TextMember pMember) { return pMember != nullptr ? this->*pMember : CString(); };
+    // Each value ends before the next column; the mean before the frame.
+    const int xRight = l.rcArea.right;
     auto tableRow = [&](int y, const TableRow& row) {
-        painter.Text(l.xSlot1, y, text(row.pSlot1));
-        painter.Text(l.xSlot0, y, text(row.pSlot0));
-        painter.Text(l.xMean, y, text(row.pMean));
+        painter.Text(l.xSlot1, y, text(row.pSlot1), l.xSlot0);
+        painter.Text(l.xSlot0, y, text(row.pSlot0), l.xMean);
+        painter.Text(l.xMean, y, text(row.pMean), xRight);
     };
 
     // Group 1: the airflow at the reference pressure and what follows from it.
@@ -338,9 +371,9 @@ void CTestResultsDialog::PaintResults(CDC* pDC, const CRect& rcClient)
         const int y = g1.top + 5 * h / 6 + i * l.p;
         painter.Label(g1, y, ReplaceReferencePressure(AirflowLabel(nStandard, i, bTwo)));
         if (!bTwo) {
-            painter.Text(xText, y, this->*kAirflowOneDirection[i]);
+            painter.Text(xText, y, this->*kAirflowOneDirection[i], xRight);
         } else {
-            painter.Text(xText, y, text(kAirflowTable[i].pDescription));
+            painter.Text(xText, y, text(kAirflowTable[i].pDescription), l.xSlot1);
             tableRow(y, kAirflowTable[i]);
         }
     }
@@ -355,20 +388,20 @@ void CTestResultsDialog::PaintResults(CDC* pDC, const CRect& rcClient)
             const int y = yArea + i * l.p;
             painter.Label(g2, y, ReplaceReferencePressure(kIsoAreaLabels[i]));
             if (!bTwo) {
-                painter.Text(xText, y, this->*kIsoAreaOneDirection[i]);
+                painter.Text(xText, y, this->*kIsoAreaOneDirection[i], xRight);
             } else {
                 if (i == 0)
-                    painter.Text(xText, y, strAreaUnit);
+                    painter.Text(xText, y, strAreaUnit, l.xSlot1);
                 tableRow(y, kIsoAreaTable[i]);
             }
         }
     } else if (!bTwo) {
-        painter.Text(g2.left + 2 * h, yArea, m_strEqla);
-        painter.Text(g2.left + 2 * h, yArea + l.p, m_strEla);
+        painter.Text(g2.left + 2 * h, yArea, m_strEqla, xRight);
+        painter.Text(g2.left + 2 * h, yArea + l.p, m_strEla, xRight);
     } else {
         for (int i = 0; i < 4; ++i) {
             const int y = yArea + i * l.p;
-            painter.Text(g2.left + kAreaTable[i].nIndent * h, y, text(kAreaTable[i].row.pDescription));
+            painter.Text(g2.left + kAreaTable[i].nIndent * h, y, text(kAreaTable[i].row.pDescription), l.xSlot1);
             tableRow(y, kAreaTable[i].row);
         }
     }
@@ -382,7 +415,7 @@ void CTestResultsDialog::PaintResults(CDC* pDC, const CRect& rcClient)
         const TextMember* pRows = bIso ? kCurveOneDirectionIso : kCurveOneDirection;
         const int nRows = bIso ? 4 : 3;
         for (int i = 0; i < nRows; ++i)
-            painter.Text(xCurve, yCurve + i * l.p, MarkUpNotations(this->*pRows[i]));
+            painter.Text(xCurve, yCurve + i * l.p, MarkUpNotations(this->*pRows[i]), xRight);
     } else {
         struct CurveRow {
             CString strDescription;
@@ -399,13 +432,26 @@ void CTestResultsDialog::PaintResults(CDC* pDC, const CRect& rcClient)
                         &D::m_strTabRSlot1, &D::m_strTabRSlot0});
         for (size_t i = 0; i < rows.size(); ++i) {
             const int y = yCurve + static_cast<int>(i) * l.p;
-            painter.Text(xCurve, y, MarkUpNotations(rows[i].strDescription));
-            painter.Text(l.xSlot1, y, MarkUpNotations(this->*rows[i].pSlot1));
-            painter.Text(l.xSlot0, y, MarkUpNotations(this->*rows[i].pSlot0));
+            painter.Text(xCurve, y, MarkUpNotations(rows[i].strDescription), l.xSlot1);
+            painter.Text(l.xSlot1, y, MarkUpNotations(this->*rows[i].pSlot1), l.xSlot0);
+            painter.Text(l.xSlot0, y, MarkUpNotations(this->*rows[i].pSlot0), xRight);
         }
     }
 
     pDC->SetTextColor(crOldText);
     pDC->SetBkColor(crOldBack);
     pDC->SelectObject(pOldFont);
+}
+
+int CTestResultsDialog::MeasureResultText(CDC* pDC, CFont* pFont, const CString& strText)
+{
+    if (pDC == nullptr || pFont == nullptr || strText.IsEmpty())
+        return 0;
+    // Measured by drawing it where nobody sees it: the mark-up's sub- and
+    // superscripts take their widths from fonts of their own.
+    CDC measure;
+    if (!measure.CreateCompatibleDC(pDC))
+        return 0;
+    CMarkupText markup;
+    return markup.DrawLine(&measure, CRect(0, 0, 100000, 1000), pFont, strText, CMarkupText::kAlignLeft).Width();
 }

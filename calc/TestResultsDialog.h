@@ -101,6 +101,8 @@ public:
     // as they would stand in a page whose client area is rcClient.
     void PaintResults();
     void PaintResults(CDC* pDC, const CRect& rcClient);
+    // The width a line of result mark-up takes in the font on a DC like pDC.
+    static int MeasureResultText(CDC* pDC, CFont* pFont, const CString& strText);
 
     // The owner-drawn button that is the default while it has the focus
     // (the hidden "No Action" button otherwise); one for every results page.

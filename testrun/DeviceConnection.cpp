@@ -572,6 +572,9 @@ void CTestGraph1::DrawChannelLabels()
         return;
     const int nReadouts[2] = {IDC_TG_BUILDING_READOUT, IDC_TG_FAN_READOUT};
     const wchar_t* pszChannels[2] = {pLink->m_bGauge ? L"A" : L"1", pLink->m_bGauge ? L"B" : L"2"};
+    // The graph repaints its area (the plot and a margin to its right)
+    // over anything there, so a caption ends before it begins.
+    const int nGraphRight = m_rcPlot.IsRectEmpty() ? 0 : m_rcPlot.right + m_rcPlot.Height() / 40;
     const HDC hdc = ::GetDC(m_hWnd);
     ::SetBkMode(hdc, TRANSPARENT);
     for (int k = 0; k < 2; ++k) {
@@ -581,22 +584,68 @@ void CTestGraph1::DrawChannelLabels()
         CRect rc;
         pReadout->GetWindowRect(&rc);
         ScreenToClient(&rc);
-        const HFONT hFont = ::CreateFontW(-(rc.Height() * 6 / 10), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
-                                          0, FF_SWISS, L"Arial");
-        const HGDIOBJ hOld = ::SelectObject(hdc, hFont);
         CString strText;
         strText.Format(L"%s Ch %s", pLink->m_strModelSerial.GetString(), pszChannels[k]);
-        RECT rcText{0, rc.top, rc.left - 2, rc.bottom};
-        RECT rcExtent = rcText;
-        ::DrawTextW(hdc, strText.GetString(), -1, &rcExtent, DT_RIGHT | DT_SINGLELINE | DT_CALCRECT);
-        const int nWidth = rcExtent.right - rcExtent.left;
-        rcText.left = rcText.right - nWidth;
-        ::DrawTextW(hdc, strText.GetString(), -1, &rcText, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
-        m_rcChannelLabel[k] = CRect(rcText.left, rcText.top, rcText.right, rcText.bottom);
+        const CRect rcRoom(nGraphRight + rc.Height() / 4, rc.top, rc.left - 2, rc.bottom);
+        const CChannelLabelFit fit = FitChannelLabel(hdc, strText, rc.Height() * 6 / 10, rcRoom);
+        const HGDIOBJ hOld = ::SelectObject(hdc, fit.hFont);
+        RECT rcText = fit.rcText;
+        ::DrawTextW(hdc, fit.strText.GetString(), -1, &rcText, DT_RIGHT | DT_NOPREFIX);
+        m_rcChannelLabel[k] = fit.rcText;
         ::SelectObject(hdc, hOld);
-        ::DeleteObject(hFont);
+        ::DeleteObject(fit.hFont);
     }
     ::ReleaseDC(m_hWnd, hdc);
+}
+
+CTestGraph1::CChannelLabelFit CTestGraph1::FitChannelLabel(HDC hdc, const CString& strText, int nHeight,
+                                                           const CRect& rcRoom)
+{
+    // Arial of nHeight pixels on one line where the caption fits the room;
+    // else the larger of: one line in a smaller font, or the identity over
+    // the channel on two lines (a long gauge identity beside a narrow graph).
+    const int nChannelAt = strText.Find(L" Ch ");
+    CString strTwoLines = strText;
+    if (nChannelAt > 0)
+        strTwoLines = strText.Left(nChannelAt) + L"\n" + strText.Mid(nChannelAt + 1);
+    auto extent = [hdc](const CString& str, int nPixels, HFONT* phFont) {
+        *phFont = ::CreateFontW(-nPixels, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FF_SWISS, L"Arial");
+        const HGDIOBJ hOld = ::SelectObject(hdc, *phFont);
+        RECT rc{0, 0, 0, 0};
+        ::DrawTextW(hdc, str.GetString(), -1, &rc, DT_CALCRECT | DT_NOPREFIX);
+        ::SelectObject(hdc, hOld);
+        return CSize(rc.right - rc.left, rc.bottom - rc.top);
+    };
+    // The largest font of at most nPixels in which str fits the room.
+    auto largest = [&](const CString& str, int nPixels, HFONT* phFont, CSize* pSize) {
+        for (;; --nPixels) {
+            *pSize = extent(str, nPixels, phFont);
+            const bool bFits = pSize->cx <= rcRoom.Width() && pSize->cy <= rcRoom.Height();
+            if (bFits || nPixels <= 6)
+                return nPixels;
+            ::DeleteObject(*phFont);
+        }
+    };
+    CChannelLabelFit fit;
+    CSize size;
+    int nPixels = largest(strText, std::max(nHeight, 6), &fit.hFont, &size);
+    fit.strText = strText;
+    if (nPixels < nHeight && nChannelAt > 0) {
+        HFONT hTwo = nullptr;
+        CSize sizeTwo;
+        const int nTwo = largest(strTwoLines, std::max(nHeight, 6), &hTwo, &sizeTwo);
+        if (nTwo > nPixels) {
+            ::DeleteObject(fit.hFont);
+            fit.hFont = hTwo;
+            fit.strText = strTwoLines;
+            size = sizeTwo;
+        } else {
+            ::DeleteObject(hTwo);
+        }
+    }
+    const int nTop = rcRoom.top + (rcRoom.Height() - size.cy) / 2;
+    fit.rcText = CRect(rcRoom.right - size.cx, nTop, rcRoom.right, nTop + size.cy);
+    return fit;
 }
 
 void CTestGraph1::EraseChannelLabels()

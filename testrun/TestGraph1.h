@@ -468,6 +468,14 @@ public:
     void ShowLowBatteryWarning(int bShow, int i);
     void RefreshChannelLabels();
     void DrawChannelLabels();
+    // Where and in which font a gauge caption stands: right-aligned in
+    // rcRoom, vertically centred. The caller deletes hFont.
+    struct CChannelLabelFit {
+        HFONT hFont = nullptr;
+        CString strText;   // the caption, or its two lines
+        CRect rcText;
+    };
+    static CChannelLabelFit FitChannelLabel(HDC hdc, const CString& strText, int nHeight, const CRect& rcRoom);
     void EraseChannelLabels();
     // The zone channel captions drawn when the zones are shown, else erased.
     void RefreshZoneChannelLabels();

@@ -6,6 +6,7 @@
 // font it falls back on, and no GDI object left behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -940,4 +941,99 @@ TEST_F(ResultsPageTest, Screenshots)
         SaveScreenshot(Page(), shot.pszFile);
         page->DestroyWindow();
     }
+}
+
+// The texts the page really shows, for every standard, flow unit and mode,
+// on a page of the usual shape and on a narrow one: every character has a
+// glyph in the font it is drawn with, no text reaches a value column that
+// begins to its right within its line, and none passes the frames' right
+// edge.
+TEST_F(ResultsPageTest, RealTextsHaveTheirGlyphsAndKeepClearOfTheNextColumn)
+{
+    Open();
+    CFont* pFont = m_pView->m_pPageFont;
+    ASSERT_NE(nullptr, pFont);
+    const int h = LineHeight(pFont);
+    ASSERT_GT(h, 5);
+    const HDC hdc = ::CreateCompatibleDC(nullptr);
+    struct Extent {
+        const CRecordedText* pText;
+        int nWidth;
+        int nHeight;
+    };
+    auto measure = [hdc](const CRecordedText& t, std::wstring* pMissing) {
+        const HFONT hFont = ::CreateFontIndirectW(&t.font);
+        const HGDIOBJ hOld = ::SelectObject(hdc, hFont);
+        SIZE size{};
+        ::GetTextExtentPoint32W(hdc, t.text.c_str(), static_cast<int>(t.text.size()), &size);
+        std::vector<WORD> glyphs(t.text.size());
+        ::GetGlyphIndicesW(hdc, t.text.c_str(), static_cast<int>(t.text.size()), glyphs.data(),
+                           GGI_MARK_NONEXISTING_GLYPHS);
+        for (size_t i = 0; i < glyphs.size(); ++i)
+            if (glyphs[i] == 0xFFFF)
+                *pMissing += t.text[i];
+        ::SelectObject(hdc, hOld);
+        ::DeleteObject(hFont);
+        return Extent{&t, static_cast<int>(size.cx), static_cast<int>(size.cy)};
+    };
+
+    const char* const unitNames[] = {"cfm", "m3/h", "l/s"};
+    int nChecked = 0;
+    for (const int nStandard : {kCgsb, kEn, kAstm, kIso}) {
+        for (const int nFlowUnit : {0, 1, 2}) {
+            for (const bool bTwo : {false, true}) {
+                CTestGraph1& s = *m_pView->m_pTestGraph;
+                s.m_CompletedTests[0] = s.m_CompletedTests[1] = 0;
+                LaySlot(1, 95.0, 0.62);
+                if (bTwo)
+                    LaySlot(0, 110.0, 0.66);
+                m_pView->m_pSettings->m_nStandard = nStandard;
+                m_pView->m_nFlowUnit = nFlowUnit;
+                m_pView->m_nLeakageUnit = nFlowUnit == 0 ? 0 : 1;
+                for (int d = 0; d < 2; ++d)
+                    if (s.m_CompletedTests[d] > 0)
+                        page->ComputeResults(d);
+                page->FormatResults();
+                for (const CRect rcClient : {CRect(0, 0, 760, 480), CRect(0, 0, 520, 480)}) {
+                    SCOPED_TRACE(std::string("standard ") + std::to_string(nStandard) + ", " +
+                                 unitNames[nFlowUnit] + (bTwo ? ", two directions, " : ", one direction, ") +
+                                 std::to_string(rcClient.Width()) + " wide");
+                    const CRecordedDrawing drawing = Record(rcClient);
+                    const Geometry geo = ExpectedGeometry(rcClient, h, bTwo, nStandard);
+                    std::vector<Extent> extents;
+                    for (const CRecordedText& t : drawing.texts) {
+                        std::wstring strMissing;
+                        extents.push_back(measure(t, &strMissing));
+                        EXPECT_TRUE(strMissing.empty())
+                            << CString(t.text.c_str()).ToAnsi() << ": no glyph for "
+                            << CString(strMissing.c_str()).ToAnsi() << " in "
+                            << CString(t.font.lfFaceName).ToAnsi();
+                    }
+                    std::vector<int> columns;
+                    if (bTwo)
+                        columns = {geo.xSlot1, geo.xSlot0, geo.xMean};
+                    for (const Extent& a : extents) {
+                        const CRecordedText& ta = *a.pText;
+                        if (ta.text.find_first_not_of(L' ') == std::wstring::npos)
+                            continue;
+                        EXPECT_LE(ta.pt.x + a.nWidth, geo.g[0].right) << CString(ta.text.c_str()).ToAnsi();
+                        for (const Extent& b : extents) {
+                            const CRecordedText& tb = *b.pText;
+                            const bool bSameLine = ta.pt.y < tb.pt.y + b.nHeight && tb.pt.y < ta.pt.y + a.nHeight;
+                            const bool bAtColumn =
+                                std::find(columns.begin(), columns.end(), tb.pt.x) != columns.end();
+                            if (!bSameLine || !bAtColumn || ta.pt.x >= tb.pt.x)
+                                continue;
+                            ++nChecked;
+                            EXPECT_LE(ta.pt.x + a.nWidth + h / 4, tb.pt.x)
+                                << CString(ta.text.c_str()).ToAnsi() << " runs into "
+                                << CString(tb.text.c_str()).ToAnsi();
+                        }
+                    }
+                }
+            }
+        }
+    }
+    ::DeleteDC(hdc);
+    EXPECT_GT(nChecked, 100);
 }
