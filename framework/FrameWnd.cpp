@@ -297,9 +297,12 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CFrameWnd::KeepOwnedPopupsAbove()
 {
-    // A disabled frame has a modal dialog of its own open, which stays on
-    // top until it ends (and the frame, enabled again, looks then).
-    if (m_hWnd == nullptr || !::IsWindowVisible(m_hWnd) || !::IsWindowEnabled(m_hWnd))
+    // A disabled frame (a modal dialog of its own open) looks as well: when
+    // one modal dialog follows another at once, as the prompts of a test
+    // run do, a page that fell below the frame at the end of the first
+    // would stay there, under an empty frame, while the next is open. The
+    // dialog, above the frame, is raised again after the page below.
+    if (m_hWnd == nullptr || !::IsWindowVisible(m_hWnd))
         return;
     // Only while the program is in front: another program's window above
     // the frame stays above its pages.
@@ -329,6 +332,31 @@ void CFrameWnd::KeepOwnedPopupsAbove()
         ::SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0, kFlags);
     for (auto it = above.rbegin(); it != above.rend(); ++it)
         ::SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0, kFlags);
+}
+
+void CFrameWnd::ShowOwnedWindows(BOOL bShow)
+{
+    if (m_hWnd == nullptr)
+        return;
+    if (!bShow) {
+        std::vector<HWND> visible;
+        for (HWND hWnd = ::GetWindow(m_hWnd, GW_HWNDFIRST); hWnd != nullptr; hWnd = ::GetWindow(hWnd, GW_HWNDNEXT))
+            if (hWnd != m_hWnd && ::IsWindowVisible(hWnd) && IsOwnedBy(hWnd, m_hWnd))
+                visible.push_back(hWnd);
+        for (HWND hWnd : visible) {
+            ::ShowWindow(hWnd, SW_HIDE);
+            m_hiddenOwned.push_back(hWnd);
+        }
+        return;
+    }
+    // Bottom first, so that they keep their order; one destroyed meanwhile
+    // (a page closed or built anew) stays gone.
+    std::vector<HWND> hidden;
+    hidden.swap(m_hiddenOwned);
+    for (auto it = hidden.rbegin(); it != hidden.rend(); ++it)
+        if (::IsWindow(*it) && !::IsWindowVisible(*it) && IsOwnedBy(*it, m_hWnd))
+            ::SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0,
+                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_SHOWWINDOW);
 }
 
 void CFrameWnd::PostNcDestroy()
