@@ -277,6 +277,16 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_ENABLE:
         bRestack = wParam != 0;
+        // A modal dialog of the frame starts, its window not shown yet.
+        // When one follows another at once, as the prompts of a test run
+        // do, a page that fell below the frame at the end of the first
+        // would stay there, under an empty frame, while the next is open:
+        // the page comes up now, and the dialog shows above it.
+        if (wParam == 0 && m_hWnd != nullptr) {
+            m_bModalStarting = true;
+            KeepOwnedPopupsAbove();
+            m_bModalStarting = false;
+        }
         break;
     case WM_ACTIVATE:
         bRestack = LOWORD(wParam) != WA_INACTIVE;
@@ -297,12 +307,11 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CFrameWnd::KeepOwnedPopupsAbove()
 {
-    // A disabled frame (a modal dialog of its own open) looks as well: when
-    // one modal dialog follows another at once, as the prompts of a test
-    // run do, a page that fell below the frame at the end of the first
-    // would stay there, under an empty frame, while the next is open. The
-    // dialog, above the frame, is raised again after the page below.
-    if (m_hWnd == nullptr || !::IsWindowVisible(m_hWnd))
+    // A disabled frame has a modal dialog of its own open, which stays on
+    // top until it ends (and the frame, enabled again, looks then): a page
+    // raised to the top would cover it for a moment. The frame looks once
+    // more as it is disabled, before the dialog shows (see WindowProc).
+    if (m_hWnd == nullptr || !::IsWindowVisible(m_hWnd) || (!::IsWindowEnabled(m_hWnd) && !m_bModalStarting))
         return;
     // Only while the program is in front: another program's window above
     // the frame stays above its pages.

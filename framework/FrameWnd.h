@@ -80,6 +80,8 @@ protected:
     DWORD m_dwFrameStyle = 0;
     // Looks left to take at the owned windows' stacking (see WindowProc).
     int m_nRestackLooks = 0;
+    // Set while the frame looks as it is disabled for a modal dialog.
+    bool m_bModalStarting = false;
     // The owned windows ShowOwnedWindows(FALSE) hid, topmost first.
     std::vector<HWND> m_hiddenOwned;
 

@@ -1,6 +1,8 @@
-// Pages stay in front: after every dialog, message box and menu a page
-// opened, the page (or the test screen) is still the program's topmost
-// window and the display shows it, not the main window's empty client.
+// Pages stay in front: while a dialog, message box or menu is open over a
+// page the page stays above the main window, and after it the page (or the
+// test screen) is still the program's topmost window and the display shows
+// it, not the main window's empty client. A print preview, which fills the
+// main window, sends the pages aside and brings them back when it closes.
 //
 // These run on a real display. A test suite whose name ends in "OnScreen"
 // (PagesOnScreen here) runs only in the CTest test walkthrough_onscreen:
@@ -489,8 +491,6 @@ TEST_F(PagesOnScreen, TheTestScreenStaysInFrontOfTheEnvironmentalDataTheMenuAndA
     m_program.Menu({L"Goto", L"Test Graph"});
     const Window screen = m_program.WaitWindow(Match::TitleContains(L"Test Graph"));
     m_technician.WaitLive(screen);
-    screen.Child(IDC_TG_RING_LIST).Select(L"Ring A");
-    m_technician.InstallRing(1);
     CheckTriggers(screen, {DialogOf(screen, IDC_TG_EDIT_ENVIRONMENT, L"Temperature", L"Cancel"), MainMenuClick(),
                            CommunicationLost(screen)});
 }
