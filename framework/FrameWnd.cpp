@@ -277,6 +277,16 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_ENABLE:
         bRestack = wParam != 0;
+        // A modal dialog of the frame starts, its window not shown yet.
+        // When one follows another at once, as the prompts of a test run
+        // do, a page that fell below the frame at the end of the first
+        // would stay there, under an empty frame, while the next is open:
+        // the page comes up now, and the dialog shows above it.
+        if (wParam == 0 && m_hWnd != nullptr) {
+            m_bModalStarting = true;
+            KeepOwnedPopupsAbove();
+            m_bModalStarting = false;
+        }
         break;
     case WM_ACTIVATE:
         bRestack = LOWORD(wParam) != WA_INACTIVE;
@@ -298,8 +308,10 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 void CFrameWnd::KeepOwnedPopupsAbove()
 {
     // A disabled frame has a modal dialog of its own open, which stays on
-    // top until it ends (and the frame, enabled again, looks then).
-    if (m_hWnd == nullptr || !::IsWindowVisible(m_hWnd) || !::IsWindowEnabled(m_hWnd))
+    // top until it ends (and the frame, enabled again, looks then): a page
+    // raised to the top would cover it for a moment. The frame looks once
+    // more as it is disabled, before the dialog shows (see WindowProc).
+    if (m_hWnd == nullptr || !::IsWindowVisible(m_hWnd) || (!::IsWindowEnabled(m_hWnd) && !m_bModalStarting))
         return;
     // Only while the program is in front: another program's window above
     // the frame stays above its pages.
@@ -329,6 +341,31 @@ void CFrameWnd::KeepOwnedPopupsAbove()
         ::SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0, kFlags);
     for (auto it = above.rbegin(); it != above.rend(); ++it)
         ::SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0, kFlags);
+}
+
+void CFrameWnd::ShowOwnedWindows(BOOL bShow)
+{
+    if (m_hWnd == nullptr)
+        return;
+    if (!bShow) {
+        std::vector<HWND> visible;
+        for (HWND hWnd = ::GetWindow(m_hWnd, GW_HWNDFIRST); hWnd != nullptr; hWnd = ::GetWindow(hWnd, GW_HWNDNEXT))
+            if (hWnd != m_hWnd && ::IsWindowVisible(hWnd) && IsOwnedBy(hWnd, m_hWnd))
+                visible.push_back(hWnd);
+        for (HWND hWnd : visible) {
+            ::ShowWindow(hWnd, SW_HIDE);
+            m_hiddenOwned.push_back(hWnd);
+        }
+        return;
+    }
+    // Bottom first, so that they keep their order; one destroyed meanwhile
+    // (a page closed or built anew) stays gone.
+    std::vector<HWND> hidden;
+    hidden.swap(m_hiddenOwned);
+    for (auto it = hidden.rbegin(); it != hidden.rend(); ++it)
+        if (::IsWindow(*it) && !::IsWindowVisible(*it) && IsOwnedBy(*it, m_hWnd))
+            ::SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0,
+                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_SHOWWINDOW);
 }
 
 void CFrameWnd::PostNcDestroy()

@@ -3,6 +3,8 @@
 // then to the frame, then to the application.
 #pragma once
 
+#include <vector>
+
 #include "framework/Wnd.h"
 
 class CView;
@@ -52,6 +54,11 @@ public:
     // without a window manager a page falls below the frame when a modal
     // dialog, a message box or a menu of the frame ends.
     void KeepOwnedPopupsAbove();
+    // FALSE hides the frame's visible owned windows (the pages) and keeps
+    // them; TRUE shows those kept that still exist, without activating
+    // them. A print preview fills the frame's client area, which the pages
+    // would cover.
+    void ShowOwnedWindows(BOOL bShow);
 
 protected:
     virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
@@ -73,6 +80,10 @@ protected:
     DWORD m_dwFrameStyle = 0;
     // Looks left to take at the owned windows' stacking (see WindowProc).
     int m_nRestackLooks = 0;
+    // Set while the frame looks as it is disabled for a modal dialog.
+    bool m_bModalStarting = false;
+    // The owned windows ShowOwnedWindows(FALSE) hid, topmost first.
+    std::vector<HWND> m_hiddenOwned;
 
     DECLARE_MESSAGE_MAP()
 };

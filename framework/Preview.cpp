@@ -395,6 +395,7 @@ void CPreviewView::ClosePreview()
     if (pFrame != nullptr) {
         pFrame->SetActiveView(pPrintView);
         pFrame->RecalcLayout();
+        pFrame->ShowOwnedWindows(TRUE);
     }
     if (pPrintView != nullptr && pPrintView->GetSafeHwnd() != nullptr)
         pPrintView->SetFocus();
@@ -451,6 +452,9 @@ BOOL CView::DoPrintPreview(UINT nIDResource, CView* pPrintView, const CRuntimeCl
     pPreview->m_pToolBar = pToolBar;
     pPreview->m_pPreviewState = pState;
     ::ShowWindow(pState->hWndPrintView, SW_HIDE);
+    // The preview fills the frame: the windows the frame owns (the pages)
+    // step aside until it closes, before the preview takes the focus.
+    pFrame->ShowOwnedWindows(FALSE);
     pFrame->SetActiveView(pPreview);
     pFrame->RecalcLayout();
     pPreview->OnSize(0, rc.right - rc.left, rc.bottom - rc.top);

@@ -102,8 +102,8 @@ protected:
 TEST_F(PreviewTest, ToolbarTextsPagingZoomAndEscBringsThePagesBack)
 {
     AddTests();
-    // Open pages stay where they are while the preview shows, and are put
-    // back (made anew) when it ends.
+    // Open pages step aside while the preview fills the main window (else
+    // they would cover it), and are put back (made anew) when it ends.
     m_pView->OnGotoComments();
     PumpPending();
     HWND hComments = m_pView->m_pComments->GetSafeHwnd();
@@ -119,6 +119,7 @@ TEST_F(PreviewTest, ToolbarTextsPagingZoomAndEscBringsThePagesBack)
     ASSERT_GE(p->GetPageCount(), 3u);
     EXPECT_EQ(p->GetPagesShown(), 1);
     EXPECT_FALSE(::IsWindowVisible(m_pView->GetSafeHwnd()));
+    EXPECT_FALSE(::IsWindowVisible(hComments)) << "the comments page covers the preview";
     struct Button {
         int nID;
         const wchar_t* text;

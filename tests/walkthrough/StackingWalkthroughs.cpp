@@ -1,6 +1,8 @@
-// Pages stay in front: after every dialog, message box and menu a page
-// opened, the page (or the test screen) is still the program's topmost
-// window and the display shows it, not the main window's empty client.
+// Pages stay in front: while a dialog, message box or menu is open over a
+// page the page stays above the main window, and after it the page (or the
+// test screen) is still the program's topmost window and the display shows
+// it, not the main window's empty client. A print preview, which fills the
+// main window, sends the pages aside and brings them back when it closes.
 //
 // These run on a real display. A test suite whose name ends in "OnScreen"
 // (PagesOnScreen here) runs only in the CTest test walkthrough_onscreen:
@@ -11,6 +13,8 @@
 // judges what the display shows or needs Wine's X11 driver, and keep it
 // short: it runs alone on the display.
 #include <windows.h>
+
+#include <dlgs.h>
 
 #include <algorithm>
 #include <chrono>
@@ -168,16 +172,38 @@ protected:
         std::wstring name;
         std::function<void()> open;   // returns once it is open
         std::function<void()> close;  // returns once it has gone
+        // While it is open the page stays above the main window, under it
+        // (a print preview, which fills the main window, sends it away).
+        bool pageUnderneath = true;
     };
 
+    // The page is the window of its title: one the program builds anew
+    // (as the end of a print preview does) counts as the same page.
     void CheckTriggers(const Window& page, const std::vector<Trigger>& triggers)
     {
+        const std::wstring title = page.Text();
         ExpectPageInFront(page, L"the page opened");
+        Window now = page;
         for (const Trigger& trigger : triggers) {
             trigger.open();
+            if (::testing::Test::HasFatalFailure())
+                return;
+            if (trigger.pageUnderneath) {
+                // Not an empty main window under the dialog or menu.
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+                while (!m_program.IsAbove(now, m_main) && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                EXPECT_TRUE(m_program.IsAbove(now, m_main))
+                    << "while " << drive::Utf8(trigger.name) << " is open; topmost first:\n"
+                    << drive::Utf8(m_program.Listing(false));
+            }
             SaveScreen(m_folder, trigger.name + L" - open");
             trigger.close();
-            ExpectPageInFront(page, trigger.name);
+            if (::testing::Test::HasFatalFailure())
+                return;
+            now = m_program.WaitWindow(Match::Title(title));
+            ExpectPageInFront(now, trigger.name);
         }
     }
 
@@ -198,6 +224,102 @@ protected:
                        }};
     }
 
+    // The page's help panel (its title is the topic's), closed by Exit Help.
+    Trigger HelpOf(const Window& page, int helpButton)
+    {
+        auto panel = std::make_shared<Window>();
+        return Trigger{L"Help > Exit Help",
+                       [this, page, helpButton, panel] {
+                           page.Click(helpButton);
+                           drive::WaitUntil(
+                               [&] {
+                                   for (const Window& w : m_program.Windows(Match::Class(L"#32770")))
+                                       if (w.Find(Match::Id(IDC_HELP_TEXT))) {
+                                           *panel = w;
+                                           return true;
+                                       }
+                                   return false;
+                               },
+                               L"the help panel", drive::Ms(10000), [this] { return m_program.Listing(false); });
+                       },
+                       [panel] {
+                           panel->Child(L"Exit Help").Click();
+                           panel->WaitGone();
+                       }};
+    }
+
+    // A dialog opened from the main menu, closed by a button of it.
+    Trigger MenuDialog(const std::vector<std::wstring>& path, const std::wstring& title, const std::wstring& closeWith)
+    {
+        auto dialog = std::make_shared<Window>();
+        return Trigger{path.back() + L" > " + closeWith,
+                       [this, path, title, dialog] {
+                           m_program.Menu(path);
+                           *dialog = m_program.WaitWindow(Match::TitleContains(title).AndClass(L"#32770"));
+                           m_main.WaitEnabled(false);
+                       },
+                       [dialog, closeWith] {
+                           dialog->Child(closeWith).Click();
+                           dialog->WaitGone();
+                       }};
+    }
+
+    // The common file dialog of a menu command, cancelled.
+    Trigger FileDialogCancelled(const std::vector<std::wstring>& path)
+    {
+        auto dialog = std::make_shared<Window>();
+        return Trigger{path.back() + L" > Cancel",
+                       [this, path, dialog] {
+                           m_program.Menu(path);
+                           // The common dialog, known by its file name field (an
+                           // edit in the combo box cmb13, or the edit edt1).
+                           drive::WaitUntil(
+                               [&] {
+                                   const Window active = m_program.WaitDialog();
+                                   if (!active.Find(Match::Id(cmb13).AndClass(L"Edit")) &&
+                                       !active.Find(Match::Id(edt1).AndClass(L"Edit")))
+                                       return false;
+                                   *dialog = active;
+                                   return true;
+                               },
+                               L"the file dialog", drive::Ms(10000), [this] { return m_program.Listing(false); });
+                       },
+                       [dialog] {
+                           dialog->Click(IDCANCEL);
+                           dialog->WaitGone();
+                       }};
+    }
+
+    // File > Preview Report > Test Report: the preview in the main window,
+    // closed with its Close button.
+    Trigger PreviewClosed()
+    {
+        auto close = std::make_shared<Window>();
+        return Trigger{L"Preview Report > Close",
+                       [this, close] {
+                           m_program.Menu({L"File", L"Preview Report", L"Test Report"});
+                           *close = m_main.WaitChild(Match::Title(L"Close").AndClass(L"Button"));
+                           // The pages make way for the preview, and stay
+                           // away once the program has settled.
+                           std::this_thread::sleep_for(std::chrono::milliseconds(700));
+                           EXPECT_EQ(m_program.Top(), m_main) << "topmost first:\n"
+                                                              << drive::Utf8(m_program.Listing(false));
+                           const RECT preview = m_main.ClientRect();
+                           for (const Window& w : m_program.Windows()) {
+                               RECT overlap{};
+                               const RECT rect = w.Rect();
+                               if (w != m_main && IntersectRect(&overlap, &rect, &preview))
+                                   ADD_FAILURE() << drive::Utf8(w.Describe()) << " covers the preview";
+                           }
+                       },
+                       [this, close] {
+                           close->Click();
+                           drive::WaitUntil([&] { return !close->Exists() || !close->IsVisible(); },
+                                            L"the preview to close", drive::Ms(10000));
+                       },
+                       false};
+    }
+
     // A message box brought up by the page, answered by one of its buttons.
     Trigger MessageOf(const std::wstring& name, const std::function<void()>& bringUp, const std::wstring& textPart,
                       const std::wstring& answer)
@@ -209,6 +331,51 @@ protected:
                            *message = m_program.WaitMessage(textPart);
                        },
                        [message, answer] { message->Answer(answer); }};
+    }
+
+    // Start Test, and the gauge leaves three readings in a row of the
+    // opening baseline unanswered: the run has lost it, and the test screen
+    // says "Communication lost", answered with OK.
+    Trigger CommunicationLost(const Window& screen)
+    {
+        auto message = std::make_shared<drive::Message>();
+        return Trigger{L"Communication lost > OK",
+                       [this, screen, message] {
+                           auto isLost = [](const Window& w) {
+                               return w.StaticTexts().find(L"Communication lost") != std::wstring::npos;
+                           };
+                           // The technician answers every other prompt of the run.
+                           m_technician.answers[L"Data from more than one test"] = L"Proceed with Test";
+                           m_technician.onDialog = isLost;
+                           const Window status = screen.Child(IDC_TG_STATUS);
+                           screen.Click(IDC_TG_START);
+                           bool silenced = false;
+                           drive::WaitUntil(
+                               [&] {
+                                   if (!silenced &&
+                                       status.Text().find(L"Measuring Baseline Pressure") != std::wstring::npos) {
+                                       m_gauge->Require("fault silent 1 0 3");
+                                       silenced = true;
+                                   }
+                                   for (const Window& w : m_program.Windows(Match::Class(L"#32770")))
+                                       if (w.IsEnabled() && isLost(w))
+                                           return true;
+                                   m_technician.AnswerPrompts();
+                                   return false;
+                               },
+                               L"\"Communication lost\"", drive::Ms(90000), [this, status] {
+                                   return L"status \"" + status.Text() + L"\"; asked:\n" + m_technician.PromptsText() +
+                                          m_program.Listing(false);
+                               });
+                           m_technician.onDialog = nullptr;
+                           ASSERT_TRUE(silenced) << "the run never measured its baseline";
+                           *message = m_program.WaitMessage(L"Communication lost");
+                       },
+                       [screen, message] {
+                           message->Answer(L"OK");
+                           // The run has ended.
+                           screen.Child(IDC_TG_START).WaitText(L"Start Test");
+                       }};
     }
 
     // A click on the main window's menu bar ("File"), the menu closed again
@@ -227,14 +394,21 @@ protected:
                            m_program.WaitWindow(Match::Class(L"#32768"));
                        },
                        [this] {
-                           for (int i = 0; i < 2 && m_program.Find(Match::Class(L"#32768")); ++i) {
+                           // Esc closes the menu, and a second Esc leaves the
+                           // menu bar, whose item stays highlighted until then.
+                           const DWORD thread = m_main.ThreadId();
+                           auto inMenu = [thread] {
+                               GUITHREADINFO info{};
+                               info.cbSize = sizeof info;
+                               return GetGUIThreadInfo(thread, &info) && (info.flags & GUI_INMENUMODE) != 0;
+                           };
+                           for (int i = 0; i < 4 && (m_program.Find(Match::Class(L"#32768")) || inMenu()); ++i) {
                                PostMessageW(m_main.Handle(), WM_KEYDOWN, VK_ESCAPE, 1);
                                PostMessageW(m_main.Handle(), WM_KEYUP, VK_ESCAPE, 0xC0000001);
                                std::this_thread::sleep_for(std::chrono::milliseconds(200));
                            }
                            m_program.WaitNoWindow(Match::Class(L"#32768"));
-                           // Out of the menu bar's keyboard mode as well.
-                           std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                           drive::WaitUntil([&] { return !inMenu(); }, L"the menu bar to be left", drive::Ms(3000));
                        }};
     }
 
@@ -249,7 +423,26 @@ protected:
         const Window equipment = m_program.WaitWindow(L"Equipment Information");
         equipment.Click(IDOK);
         equipment.WaitGone();
-        return m_program.WaitWindow(L"Building Test Info");
+        const Window building = m_program.WaitWindow(L"Building Test Info");
+        // The technician works the page once it shows: under Wine's X11
+        // driver it comes back above the main window a moment after the
+        // dialog has gone.
+        drive::WaitUntil([&] { return m_program.IsAbove(building, m_main); }, L"the building page in front",
+                         drive::Ms(3000), [this] { return m_program.Listing(false); });
+        return building;
+    }
+
+    // A finished test of the building, opened as a technician opens a file.
+    void OpenFinishedTest()
+    {
+        const std::wstring copy = m_folder + L"\\maple-house.bld";
+        std::filesystem::copy_file(
+            std::filesystem::path(drive::WindowsPath(
+                drive::Wide(VUDADAR_SOURCE_DIR "/tests/walkthrough/fixtures/maple-house.bld"))),
+            std::filesystem::path(copy), std::filesystem::copy_options::overwrite_existing);
+        m_program.Menu({L"File", L"Retrieve Existing Test"});
+        m_program.ChooseFile(copy);
+        m_program.WaitWindow(Match::TitleContains(L"maple-house - "));
     }
 
     ScreenArea m_emptyClient;
@@ -263,9 +456,9 @@ TEST_F(PagesOnScreen, TheBuildingPageStaysInFrontOfItsHelpItsQuestionsItsWarning
     const Window building = NewTestBuildingPage();
     const Window volume = building.Child(IDC_BLDG_VOLUME);
     CheckTriggers(building,
-                  {DialogOf(building, IDC_BLDG_HELP, L"Help", L"Exit Help"),
+                  {HelpOf(building, IDC_BLDG_HELP),
                    MessageOf(
-                       L"Clear", [&] { building.Click(IDC_BLDG_CLEAR); }, L"", L"No"),
+                       L"Clear", [&] { building.Click(IDC_BLDG_CLEAR); }, L"All entries will be cleared", L"No"),
                    MessageOf(
                        L"a comma typed into a number", [&] { volume.TypeUnchecked(L"12,"); }, L"comma", L"OK"),
                    MainMenuClick()});
@@ -289,22 +482,27 @@ TEST_F(PagesOnScreen, TheSettingsPageStaysInFrontOfTheZonalSetUp)
                              MainMenuClick()});
 }
 
-TEST_F(PagesOnScreen, TheTestScreenStaysInFrontOfTheEnvironmentalDataAndTheMenu)
+TEST_F(PagesOnScreen, TheTestScreenStaysInFrontOfTheEnvironmentalDataTheMenuAndALostGauge)
 {
     Start(std::make_unique<walkthrough::SimulatedGauge>(std::vector<std::string>{
         walkthrough::PlantLine(walkthrough::kBuildingC, walkthrough::kBuildingN, walkthrough::kNoisePa, "D")}));
-    // A finished test of the building, opened as a technician opens a file.
-    const std::wstring copy = m_folder + L"\\maple-house.bld";
-    std::filesystem::copy_file(
-        std::filesystem::path(drive::WindowsPath(
-            drive::Wide(VUDADAR_SOURCE_DIR "/tests/walkthrough/fixtures/maple-house.bld"))),
-        std::filesystem::path(copy), std::filesystem::copy_options::overwrite_existing);
-    m_program.Menu({L"File", L"Retrieve Existing Test"});
-    m_program.ChooseFile(copy);
-    m_program.WaitWindow(Match::TitleContains(L"maple-house - "));
+    OpenFinishedTest();
     m_technician.ConnectGauge(false, m_gauge->ProgramPort());
     m_program.Menu({L"Goto", L"Test Graph"});
     const Window screen = m_program.WaitWindow(Match::TitleContains(L"Test Graph"));
     m_technician.WaitLive(screen);
-    CheckTriggers(screen, {DialogOf(screen, IDC_TG_EDIT_ENVIRONMENT, L"Temperature", L"Cancel"), MainMenuClick()});
+    CheckTriggers(screen, {DialogOf(screen, IDC_TG_EDIT_ENVIRONMENT, L"Temperature", L"Cancel"), MainMenuClick(),
+                           CommunicationLost(screen)});
+}
+
+TEST_F(PagesOnScreen, ThePageOfAFinishedTestStaysInFrontOfTheOptionsTheFileDialogAndThePreview)
+{
+    Start();
+    OpenFinishedTest();
+    m_program.Menu({L"Goto", L"Test Information"});
+    const Window deviations = m_program.WaitWindow(L"Deviation from Standard");
+    CheckTriggers(deviations,
+                  {MenuDialog({L"Options", L"Units Selection"}, L"Units Selection", L"Cancel"),
+                   MenuDialog({L"Options", L"Equipment Info"}, L"Equipment Information", L"Cancel"),
+                   FileDialogCancelled({L"File", L"Save Current Test File"}), PreviewClosed()});
 }
