@@ -344,6 +344,7 @@ void CSimbrel1View::OpenFile(int bAsConfiguration, const CString& strGivenPath)
         // The other slot takes the same settings, with the open fan.
         m_pSettings->CopyDirectionSettings(GetOtherDirection(g_nCurrentDirection), g_nCurrentDirection, 0);
         m_strTestTitle = LoadText(IDS_UNTITLED);
+        m_strTestFilePath.Empty();
     } else {
         if (m_nFileVersion < kFirstNewFormatVersion) {
             if (!GetFileValue(L"P_Build_Test_Mode:").IsEmpty()) {
@@ -388,6 +389,7 @@ void CSimbrel1View::OpenFile(int bAsConfiguration, const CString& strGivenPath)
         // A name without a dot is the title whole.
         const int nDot = strFileName.ReverseFind(L'.');
         m_strTestTitle = nDot < 0 ? strFileName : strFileName.Left(nDot);
+        m_strTestFilePath = strPath;
     }
 
     const CString strInclude = GetFileValue(L"IncludeDeviationsInTestReport:");

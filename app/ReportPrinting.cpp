@@ -210,6 +210,13 @@ void CSimbrel1View::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo)
     RefreshOpenPages();
 }
 
+// The document's own path name is only that of a file given on the command
+// line: it outlives New Test and the files opened or saved later.
+CString CSimbrel1View::BuildFileLine() const
+{
+    return LoadText(IDS_REPORT_TEST_FILE) + L": " + m_strTestFilePath;
+}
+
 void CSimbrel1View::OnPrint(CDC* pDC, CPrintInfo* pInfo)
 {
     m_PageCaps = CPageCaps::FromDC(pDC);
@@ -220,12 +227,7 @@ void CSimbrel1View::OnPrint(CDC* pDC, CPrintInfo* pInfo)
     if (strDate.IsEmpty())
         strDate = m_pBuildingInfo->m_strTestDateUniv;
     m_strDateLine = LoadText(IDS_REPORT_DATE_OF_TEST) + L" " + strDate;
-    CString strPath;
-    if (GetDocument() != nullptr)
-        strPath = GetDocument()->GetPathName();
-    if (strPath.IsEmpty() && !m_strTestTitle.IsEmpty())
-        strPath = m_strFileFolder.IsEmpty() ? m_strTestTitle : m_strFileFolder + L"\\" + m_strTestTitle;
-    m_strFileLine = LoadText(IDS_REPORT_TEST_FILE) + L": " + strPath;
+    m_strFileLine = BuildFileLine();
     m_strRunningHead = m_strDateLine + L"  " + m_strFileLine;
 
     pDC->SetMapMode(MM_TWIPS);

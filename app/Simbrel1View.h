@@ -103,6 +103,9 @@ public:
     int m_bNewFormatFile = 1;
     CString m_strFileVersionTag;
     CString m_strTestTitle;
+    // The file the open test was read from or last saved to as a test;
+    // empty for a new test and for one made from a configuration.
+    CString m_strTestFilePath;
     CString m_strDataFolder;
     CString m_strFileFolder;
     CString m_strSavedText;
@@ -200,6 +203,8 @@ public:
     int m_bTestOnTwoPages[2][32] = {};
     CString m_strDateLine;
     CString m_strFileLine;
+    // "Test File: <path>" of the report's running head.
+    CString BuildFileLine() const;
     CString m_strRunningHead;
     CPageCaps m_PageCaps;             // of the page being drawn
     CString m_strReportLogoProblem;   // shown once at the end of the job

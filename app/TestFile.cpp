@@ -254,6 +254,7 @@ CSimbrel1View::SaveResult CSimbrel1View::SaveFileAs()
         const CString strName = strPath.Mid(nSlash + 1);
         const int nDot = strName.ReverseFind(L'.');
         m_strTestTitle = nDot < 0 ? strName : strName.Left(nDot);
+        m_strTestFilePath = strPath;
         if (CDocument* pDoc = GetDocument())
             pDoc->SetTitle(m_strTestTitle.GetString());
     }

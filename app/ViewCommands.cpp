@@ -160,6 +160,7 @@ void CSimbrel1View::OnFileNewTest()
     m_pTestGraph->m_bHasTestData = 0;
     m_bTestOpen = 1;
     m_strTestTitle.LoadString(IDS_UNTITLED);
+    m_strTestFilePath.Empty();
     if (CDocument* pDoc = GetDocument())
         pDoc->SetTitle(m_strTestTitle.GetString());
 

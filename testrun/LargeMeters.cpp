@@ -68,12 +68,28 @@ void CLargeDigitalMeter::DrawLabel(CDC* pDC, const CRect& rc, const CString& str
 {
     if (pDC == nullptr)
         return;
-    CFont font;
-    font.CreateFont(-static_cast<int>(rc.Height() * dFraction), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
-                    DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, L"Arial");
-    CFont* pOld = pDC->SelectObject(&font);
-    const int nOldMode = pDC->SetBkMode(TRANSPARENT);
     CRect rcLabel = GetLabelRect(rc, bLeft);
+    int nHeight = static_cast<int>(rc.Height() * dFraction);
+    auto makeFont = [](CFont& font, int nCharHeight) {
+        font.CreateFont(-nCharHeight, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, L"Arial");
+    };
+    CFont font;
+    makeFont(font, nHeight);
+    CFont* pOld = pDC->SelectObject(&font);
+    // A label on the left may not run past the window's left edge (a long
+    // label beside a box near it would lose its first letters): it gets a
+    // smaller font just as wide as the room left of the box.
+    const int nRoom = rcLabel.right - rc.Height() / 8;
+    const int nWidth = pDC->GetTextExtent(strText).cx;
+    if (bLeft && nWidth > nRoom && nRoom > 0 && nHeight > 1) {
+        nHeight = std::max(1, static_cast<int>(static_cast<long long>(nHeight) * nRoom / nWidth));
+        pDC->SelectObject(pOld);
+        font.DeleteObject();
+        makeFont(font, nHeight);
+        pOld = pDC->SelectObject(&font);
+    }
+    const int nOldMode = pDC->SetBkMode(TRANSPARENT);
     pDC->DrawText(strText, rcLabel, (bLeft ? DT_RIGHT : DT_LEFT) | DT_SINGLELINE | DT_VCENTER | DT_NOCLIP);
     pDC->SetBkMode(nOldMode);
     pDC->SelectObject(pOld);

@@ -649,6 +649,8 @@ void CTestGraph1::OnDataBoxInfo()
     } else if (m_DevicesInUse > 0) {
         SetStatusText(IDS_WAITING_FOR_OPERATOR, CString());
         CDeviceDataDialog dialog(this);
+        // One tab a gauge link in use: a dialog given no count shows none.
+        dialog.m_TabCtrl.m_nTabCount = std::clamp(m_DevicesInUse, 1, 4);
         dialog.DoModal();
     } else {
         m_pView->ShowContextHelp(104);

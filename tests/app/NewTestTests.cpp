@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,43 @@ TEST_F(NewTestCommand, FromAUsedProgramAsOnAFreshOne)
     EXPECT_EQ(store.m_CompletedTests[0], 0);
     EXPECT_EQ(store.m_CompletedTests[1], 0);
     EXPECT_EQ(m_pView->m_pDeviations->m_bIncludeInReport, 0) << "kept across New Test";
+}
+
+// The report's running head names the file the open test came from or was
+// saved to: the file given at start-up (which the document also holds), then
+// another one opened, none after New Test, the file a save wrote.
+TEST_F(NewTestCommand, TheReportNamesTheFileOfTheOpenTestOnly)
+{
+    const char* pszSource = std::getenv("VUDADAR_SOURCE_DIR");
+    ASSERT_NE(pszSource, nullptr) << "VUDADAR_SOURCE_DIR must name the source folder";
+    auto fixture = [pszSource](const wchar_t* pszName) {
+        CString strPath = CString(L"Z:") + CString(pszSource) + L"/tests/app/files/" + pszName;
+        strPath.Replace(L'/', L'\\');
+        return strPath;
+    };
+    const CString strHead = L"Test File: ";
+    const CString strFirst = fixture(L"saved-test.bld");
+    const CString strSecond = fixture(L"astm-both-directions.bld");
+
+    // As the start-up does with a file on the command line: the document
+    // template, then the first paint's opening.
+    ASSERT_NE(m_app.OpenDocumentFile(strFirst.GetString()), nullptr);
+    m_pView->OpenFile(0, strFirst);
+    PumpPending();
+    EXPECT_EQ(m_pView->BuildFileLine(), strHead + strFirst);
+
+    m_pView->OpenFile(0, strSecond);
+    PumpPending();
+    EXPECT_EQ(m_pView->BuildFileLine(), strHead + strSecond);
+
+    RunNewTest();
+    EXPECT_EQ(m_pView->BuildFileLine(), strHead) << "a new test has no file yet";
+
+    const std::wstring target = MakeTempFolder(L"report-file-line") + L"Saved Here.bld";
+    m_answerer.ReplyToFileDialog(target);
+    m_pView->m_bSaveAsTest = 1;
+    ASSERT_EQ(m_pView->SaveFileAs(), CSimbrel1View::kSaveWritten);
+    EXPECT_EQ(m_pView->BuildFileLine(), strHead + target.c_str());
 }
 
 // The first paint starts the timers once and opens the start-up file; the

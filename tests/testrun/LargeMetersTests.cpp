@@ -113,6 +113,43 @@ TEST_F(LargeMeterDrawing, ThreeMetersWithTheirLabelsValuesAndFonts)
     EXPECT_TRUE(printer.Finish().texts.empty());
 }
 
+// On the screen the boxes stand near the window's left edge: a label too
+// long for the room left of its box is drawn smaller, whole and inside the
+// window; a label that fits keeps its size.
+TEST_F(LargeMeterDrawing, EveryLabelFitsBetweenTheWindowEdgeAndItsBox)
+{
+    CTestGraph1& s = *m_pStore;
+    m_view->m_pSettings->m_nStandard = 0;
+    m_view->m_nFlowUnit = 1;
+    // The plot of a page on a screen 1280 pixels wide.
+    const CRect rcPlot(180, 107, 740, 690);
+    CMetafileRecorder recorder;
+    s.DrawLargeMeters(&recorder.Dc(), rcPlot);
+    const CRecordedDrawing drawing = recorder.Finish();
+    const int nFull = static_cast<int>(s.m_rcLargeMeter[0].Height() * 0.4);
+    const struct {
+        const wchar_t* text;
+        bool fits;   // at the full 0.4 of the box
+    } labels[] = {{L"ACH50", true}, {L"Flow (m³/h)", true}, {L"Building Pressure (Pa)", false}};
+    CClientDC screen(static_cast<HWND>(nullptr));
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(CString(labels[k].text).ToAnsi());
+        const CRecordedText* pLabel = drawing.Find(labels[k].text);
+        ASSERT_NE(nullptr, pLabel);
+        CFont font;
+        ASSERT_TRUE(font.CreateFontIndirect(&pLabel->font));
+        CFont* pOld = screen.SelectObject(&font);
+        const int nWidth = screen.GetTextExtent(CString(labels[k].text)).cx;
+        screen.SelectObject(pOld);
+        EXPECT_GE(pLabel->pt.x, 0) << "starts inside the window";
+        EXPECT_LE(pLabel->pt.x + nWidth, s.m_rcLargeMeter[k].left) << "ends before its box";
+        if (labels[k].fits)
+            EXPECT_EQ(-nFull, pLabel->font.lfHeight);
+        else
+            EXPECT_GT(pLabel->font.lfHeight, -nFull) << "smaller than 0.4 of the box";
+    }
+}
+
 TEST_F(LargeMeterDrawing, FirstLabelByStandardAndTheFlowLabelByUnit)
 {
     CTestGraph1& s = *m_pStore;
