@@ -10,14 +10,19 @@
 
 #include "app/Globals.h"
 
-// Where the first line that starts with key begins, npos when there is
-// none. A key preceded by any character other than CR or LF is part of
-// another line (a longer key or a value) and does not count.
+namespace {
+
+const std::wstring_view kCommentsKey = L"Comments:";
+const std::wstring_view kEndOfComments = L"END OF COMMENTS";
+
+// Where the first line that starts with key begins at or after nFrom, npos
+// when there is none. A key preceded by any character other than CR or LF
+// is part of another line (a longer key or a value) and does not count.
 //
 // Horspool's search: the skip table is indexed by a character's low byte;
 // characters that share it share the smallest skip, which keeps every shift
 // safe.
-size_t FindKeyAtLineStart(std::wstring_view text, std::wstring_view key)
+size_t FindLineStartFrom(std::wstring_view text, std::wstring_view key, size_t nFrom)
 {
     const size_t m = key.size();
     if (m == 0)
@@ -29,7 +34,7 @@ size_t FindKeyAtLineStart(std::wstring_view text, std::wstring_view key)
         skip[key[i] & 0xFF] = m - 1 - i;
     const wchar_t chLast = key[m - 1];
     const std::wstring_view head = key.substr(0, m - 1);
-    for (size_t nPos = 0; nPos + m <= text.size();) {
+    for (size_t nPos = nFrom; nPos + m <= text.size();) {
         const wchar_t ch = text[nPos + m - 1];
         if (ch == chLast && text.compare(nPos, m - 1, head) == 0 &&
             (nPos == 0 || text[nPos - 1] == L'\r' || text[nPos - 1] == L'\n'))
@@ -37,6 +42,37 @@ size_t FindKeyAtLineStart(std::wstring_view text, std::wstring_view key)
         nPos += skip[ch & 0xFF];
     }
     return std::wstring_view::npos;
+}
+
+// Where the comment block that begins at nKey (the line start of its
+// "Comments:" key) ends: at its form feed, or in files without one at the
+// end line; npos when neither follows (the block is then empty and its
+// lines are ordinary lines).
+size_t CommentBlockEnd(std::wstring_view text, size_t nKey)
+{
+    const size_t nStart = nKey + kCommentsKey.size();
+    const size_t nFeed = text.find(L'\f', nStart);
+    return nFeed != std::wstring_view::npos ? nFeed : text.find(kEndOfComments, nStart);
+}
+
+}  // namespace
+
+// The comment block is the one value that spans lines, and its lines are
+// the technician's free text: a comment line that begins like a key (one
+// that follows the comments in the file) is no key, or it would shadow the
+// real one when the file is opened again.
+size_t FindKeyAtLineStart(std::wstring_view text, std::wstring_view key)
+{
+    const size_t nPos = FindLineStartFrom(text, key, 0);
+    if (nPos == std::wstring_view::npos || key == kCommentsKey)
+        return nPos;
+    const size_t nComments = FindLineStartFrom(text, kCommentsKey, 0);
+    if (nComments == std::wstring_view::npos || nPos <= nComments)
+        return nPos;
+    const size_t nEnd = CommentBlockEnd(text, nComments);
+    if (nEnd == std::wstring_view::npos || nPos >= nEnd)
+        return nPos;
+    return FindLineStartFrom(text, key, nEnd);
 }
 
 CString LookUpKeyValue(std::wstring_view key, std::wstring_view text, size_t nKeyPos)
@@ -110,8 +146,17 @@ void CKeyedText::BuildIndex() const
         size_t i = nLineStart;
         while (i < n && text[i] != L':' && text[i] != L'\r' && text[i] != L'\n')
             ++i;
-        if (i < n && text[i] == L':')
-            m_index.try_emplace(text.substr(nLineStart, i + 1 - nLineStart), nLineStart);
+        if (i < n && text[i] == L':') {
+            const std::wstring_view head = text.substr(nLineStart, i + 1 - nLineStart);
+            // The first comment block's lines are free text (see
+            // FindKeyAtLineStart): the index goes on at its end, which a
+            // line may start with.
+            if (m_index.try_emplace(head, nLineStart).second && head == kCommentsKey) {
+                const size_t nEnd = CommentBlockEnd(text, nLineStart);
+                if (nEnd != std::wstring_view::npos)
+                    i = nEnd - 1;
+            }
+        }
         // The next line start: right after the next CR or LF.
         while (i < n && text[i] != L'\r' && text[i] != L'\n')
             ++i;

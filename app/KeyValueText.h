@@ -10,7 +10,9 @@
 #include "framework/String.h"
 
 // Where the first line that starts with strKey begins in text (at the text's
-// start or right after a CR or LF), npos when none: the plain scan.
+// start or right after a CR or LF), npos when none: the plain scan. The
+// lines of the comment block (from the first "Comments:" key to its form
+// feed) are free text and start no key.
 size_t FindKeyAtLineStart(std::wstring_view text, std::wstring_view key);
 // The value of the first line that starts with key: the text after the key
 // up to the first CR or LF, without its leading blanks; "" when the key

@@ -33,7 +33,7 @@ void CSimbrel1View::PdfReport(int nType)
 {
     if (!AskPdfFileName())
         return;
-    m_bPdfMode = 1;
+    m_bPdfRunning = 1;
     m_bPdfDriverConfigured = 0;
     PrintReport(nType);
     // A job whose driver set-up failed has nothing to wait for or restore.
@@ -41,7 +41,7 @@ void CSimbrel1View::PdfReport(int nType)
         FinishPdfOutput();
     m_pPageWriter = nullptr;
     m_bLayoutPending = 0;
-    m_bPdfMode = 0;
+    m_bPdfRunning = 0;
     HideOpenDialogs(0);
 }
 
@@ -199,7 +199,7 @@ LRESULT CSimbrel1View::OnPdfPrintError(WPARAM wParam, LPARAM)
         ShowDriverMessage(GetSafeHwnd(), pszText);
     RestorePdfDriver();
     m_bPdfError = 1;
-    m_bPdfMode = 0;
+    m_bPdfRunning = 0;
     m_bLayoutPending = 1;
     return 0;
 }

@@ -128,8 +128,26 @@ int CSimbrel1View::CountCommentLines()
 {
     if (m_pComments == nullptr)
         return 0;
-    if (m_pComments->GetSafeHwnd() != nullptr)
+    if (m_pComments->GetSafeHwnd() != nullptr) {
         m_pComments->UpdateCommentText();
+    } else {
+        // Where the lines break is the comment field's to say (a comment
+        // read from a file has never been wrapped): the page is made for
+        // the moment, read and closed again, leaving the focus and the
+        // first opening of the page as they were.
+        const HWND hFocus = ::GetFocus();
+        const int bFirstShow = m_pComments->m_bFirstShow;
+        if (m_pComments->ShowPage()) {
+            m_pComments->UpdateCommentText();
+            // The stored text goes as it is: the window's own last store
+            // must not add the field's soft breaks once more.
+            m_pComments->SetSoftLineBreaks(0);
+            m_pComments->DestroyWindow();
+        }
+        m_pComments->m_bFirstShow = bFirstShow;
+        if (hFocus != nullptr && ::IsWindow(hFocus))
+            ::SetFocus(hFocus);
+    }
     return CountTextLines(m_pComments->m_strComments);
 }
 
@@ -146,7 +164,7 @@ int CSimbrel1View::CountZoneReportRows(int d) const
 
 BOOL CSimbrel1View::OnPreparePrinting(CPrintInfo* pInfo)
 {
-    if (m_bPdfMode && !PreparePdfDriver())
+    if (m_bPdfRunning && !PreparePdfDriver())
         return FALSE;
     const int nWithData = m_pTestGraph->GetDirectionsWithData();
     const int d = nWithData == 2 || nWithData == -1 ? g_nCurrentDirection : nWithData;

@@ -44,6 +44,8 @@ public:
     int m_bDisconnecting = 0;
     CWifiDeviceInfo m_NetDevice;
     int m_bReidentifying = 0;
+    // Set for the whole of a PDF job: the pages, the timer and the dialogs
+    // leave the screen alone while the report is printed to the file.
     int m_bPdfRunning = 0;
     int m_bExportedFile = 0;
     int m_bSavedAutoSelect = 0;
@@ -196,7 +198,6 @@ public:
     // Print frame: report commands, page plan, page frame and header, the
     // report pages' drawing routines.
     int m_bPreviewJustStarted = 0;
-    int m_bPdfMode = 0;
     int m_nTotalPages = 0;
     int m_nFirstCommentsPage = 0;
     std::vector<int> m_nCommentLinesOnPage;   // as many pages as the comments need

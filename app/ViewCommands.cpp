@@ -135,7 +135,8 @@ void CSimbrel1View::OnFileNewTest()
     m_strFileVersionTag.Empty();
     ClearViewBackground();
     SetLiveReadingsEnabled(0);
-    m_pTestGraph->m_bReshow = 0;
+    // A test screen closed for printing is not to come back over the new test.
+    m_pTestGraph->m_bHiddenForPrint = 0;
 
     CommitOpenPages();
     // A test that had to be saved and could not be stays open: a new test
@@ -155,9 +156,11 @@ void CSimbrel1View::OnFileNewTest()
     m_pBuildingInfo->m_strTestDateLocal.Empty();
 
     ReadDefaultUnitsFile();
+    // The factory calibration was put back in the units of the test that was
+    // open; the default units may differ, and the values must be theirs.
+    m_pFanCalibration->ResetToFactory();
     m_pEquipment->ReadDefaultsFile();
 
-    m_pTestGraph->m_bHasTestData = 0;
     m_bTestOpen = 1;
     m_strTestTitle.LoadString(IDS_UNTITLED);
     m_strTestFilePath.Empty();
@@ -186,8 +189,6 @@ void CSimbrel1View::OnFileNewTest()
     m_pSettings->m_chDirectionLetter[1] = L'D';
     m_pSettings->m_chDirectionLetter[0] = L'P';
 
-    m_strSavedText = BuildFileText(0);
-
     m_pZoneData->m_bResetGraphed = 1;
     if (m_pTestGraph->GetDirectionsWithData() != -1)
         m_pZoneData->UpdateZoneData(0);
@@ -200,6 +201,9 @@ void CSimbrel1View::OnFileNewTest()
     standardDialog.DoModal();
 
     RunEquipmentDialog(1);
+    // Taken once the new test is set up (the standard dialog writes the
+    // standard's letter), so that an untouched new test counts as unchanged.
+    m_strSavedText = BuildFileText(0);
     ShowStartPage();
 }
 

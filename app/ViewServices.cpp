@@ -311,9 +311,17 @@ void CSimbrel1View::RunEquipmentDialog(int bKeepLayout)
         // Another fan: the rings of the old one mean nothing for it.
         const int d = g_nCurrentDirection == 0 ? 0 : 1;
         m_pTestGraph->m_CurrentRing[d] = 0;
+        m_pTestGraph->m_nRingIndex = 0;
         m_pTestGraph->UpdateRingCalibration(d);
         m_pManualEntry->ClearData(0);
         m_pManualEntry->ClearData(1);
+        // An open test screen would otherwise go on showing the old fan's
+        // rings and flows.
+        if (m_pTestGraph->GetSafeHwnd() != nullptr) {
+            m_pTestGraph->FillRingCombo();
+            m_pTestGraph->UpdateFanLabels();
+            m_pTestGraph->RefreshAfterRingChange();
+        }
     }
 
     SetLiveReadingsEnabled(bLiveReadings);

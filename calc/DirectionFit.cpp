@@ -34,8 +34,6 @@ constexpr double kNarrowSpan = 5.0;          // Pa, three or more points
 constexpr double kNarrowSquaredGap = 25.0;   // Pa², two points
 // The target list ends at the first value not above 0.001 (single precision).
 constexpr double kTargetListEnd = static_cast<double>(0.001f);
-// Only the first 11 targets widen the planned pressure range.
-constexpr int kPlannedTargets = 11;
 
 enum FitCode { kFitted = 0, kNoPoint = 1, kFlowNotPositive = 2, kWrongSign = 3, kImplausible = 4, kNarrow = 5 };
 
@@ -304,7 +302,8 @@ int CTestGraph1::FitTest(const double* pPressures, const double* pFlows, const i
         if (t != 0)
             math.m_dCorrelation[d][t] = r;
         m_TestR[d][t] = r;
-        m_TestR2[d][t] = r * r;
+        // Without a regression (r = -1) there is no r² either, not 1.
+        m_TestR2[d][t] = r < 0.0 ? -1.0 : r * r;
     };
     auto notFitted = [&](int nCode) {
         n = -1.0;
@@ -387,7 +386,7 @@ void CTestGraph1::RecalculateGraph(int d)
     // The range the plan will reach.
     double dPmin = 4.0;
     double dPmax = 50.0;
-    for (int k = 0; k < kPlannedTargets && m_Targets[d][k] > kTargetListEnd; ++k) {
+    for (int k = 0; k < kMaxTargets && m_Targets[d][k] > kTargetListEnd; ++k) {
         const double dTarget = std::fabs(m_Targets[d][k]);
         dPmin = std::min(dPmin, dTarget - 1.0);
         dPmax = std::max(dPmax, dTarget + 10.0);

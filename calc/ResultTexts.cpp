@@ -356,8 +356,10 @@ void CResultTextBuilder::IsoLeakageAreaRows()
         pSlots[d]->Empty();
         if (!area.m_bValid)
             continue;
+        // Without an error the area keeps its own precision (0.039 m² is
+        // not 0.0).
         if (!area.m_bErrorValid) {
-            *pSlots[d] = FormatNumber(L"%5.1f", area.m_dValue);
+            *pSlots[d] = FormatNumber(L"%5.4f", area.m_dValue);
             continue;
         }
         *pSlots[d] = FormatNumber(L"%5.4f", area.m_dValue) + ErrorSuffix(area);
@@ -551,12 +553,13 @@ void CTestResultsDialog::FormatResults()
 
 CString CTestResultsDialog::ReplaceReferencePressure(const CString& strLabel) const
 {
-    if (m_strRefPressure == L"50")
+    const CString strUsed = UsedReferencePressure(m_strRefPressure);
+    if (strUsed == L"50")
         return strLabel;
     const int nPos = strLabel.Find(L"50");
     if (nPos < 0)
         return strLabel;
-    return strLabel.Left(nPos) + m_strRefPressure + strLabel.Mid(nPos + 2);
+    return strLabel.Left(nPos) + strUsed + strLabel.Mid(nPos + 2);
 }
 
 CString CTestResultsDialog::FormatPerAreaUnit(int nLabelId) const
@@ -588,7 +591,8 @@ CString CTestResultsDialog::WriteResultKeys(int d, const CString& strPrefix) con
     // The errors of EN 13829, ASTM E779 and ISO 9972 are 95 % half-widths.
     const bool b95 = nStandard == kEn13829 || nStandard == kAstmE779 || nStandard == kIso9972;
 
-    CString strText = CSimbrel1View::MakeKeyLine(L"", kRefPressureKey, m_strRefPressure);
+    // The pressure the results below were taken at.
+    CString strText = CSimbrel1View::MakeKeyLine(L"", kRefPressureKey, UsedReferencePressure(m_strRefPressure));
     for (const ResultKey& key : kResultKeys) {
         const CResultValue& entry = m_Results[d][key.nEntry];
         if (!entry.m_bValid)

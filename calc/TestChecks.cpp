@@ -78,8 +78,11 @@ std::vector<CDeviationFinding> CheckFitLimits(const CTestCheckInput& in)
         findings.push_back(FormattedFinding(kNValue, IDS_DEV_N_VALUE, in.dTestN));
     const bool bCorrelationRule = in.r.m_bValid && PointCount(in) > 2;
     if (in.nStandard == 3) {
-        if (bCorrelationRule && in.dTestR2 < 0.98)
-            findings.push_back(FormattedFinding(kCorrelation, IDS_DEV_DETERMINATION, in.dTestR2));
+        // A test fit without a regression (failed, fixed exponent, two
+        // points) has r = -1: no determination at all, as CGSB's r rule sees.
+        const bool bNoRegression = in.dTestR < 0.0;
+        if (bCorrelationRule && (bNoRegression || in.dTestR2 < 0.98))
+            findings.push_back(FormattedFinding(kCorrelation, IDS_DEV_DETERMINATION, bNoRegression ? -1.0 : in.dTestR2));
     } else if (in.nStandard != 1) {
         if (bCorrelationRule && in.dTestR <= 0.99)
             findings.push_back(FormattedFinding(kCorrelation, IDS_DEV_CORRELATION, in.dTestR));
@@ -112,7 +115,9 @@ std::vector<CDeviationFinding> CheckCgsb(const CTestCheckInput& in)
         }
     }
 
-    if (in.eqla.m_dError >= 7.0)
+    // Only the error of the latest computation counts: after a fit without
+    // errors (fallback or two-point) the entry keeps an earlier number.
+    if (in.eqla.m_bValid && in.eqla.m_bErrorValid && in.eqla.m_dError >= 7.0)
         findings.push_back(Finding(kEqlaError, IDS_DEV_EQLA_ERROR));
 
     if (in.chMethod == L'A' || in.chMethod == L'S') {

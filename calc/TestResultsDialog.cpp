@@ -35,6 +35,7 @@ struct RefPressureChoice {
 // Compared exactly: a text the page never offers counts as 50 Pa.
 RefPressureChoice ChooseRefPressure(const CString& strText)
 {
+    // Kept in step with UsedReferencePressure.
     if (strText == L"75")
         return {75.0, kErr75Pa};
     if (strText == L"10")
@@ -77,6 +78,13 @@ CTestResultsDialog::~CTestResultsDialog()
 int CTestResultsDialog::StandardCode() const
 {
     return m_pView != nullptr && m_pView->m_pSettings != nullptr ? m_pView->m_pSettings->m_nStandard : -1;
+}
+
+CString CTestResultsDialog::UsedReferencePressure(const CString& strText)
+{
+    if (strText == L"4" || strText == L"10" || strText == L"50" || strText == L"75")
+        return strText;
+    return L"50";
 }
 
 int CTestResultsDialog::IsEnOrIsoStandard() const
@@ -268,9 +276,9 @@ void CTestResultsDialog::ComputeDerivedResults(int d, double dRefPressure)
         dCubicMetresPerHour = C * kCfmToCubicMetresPerHour;
     else if (m_pView->m_nFlowUnit == 2)
         dCubicMetresPerHour = C * kLitresPerSecondToCubicMetresPerHour;
-    // The area is taken at the pressure the text names, even one the page
-    // never offers; its error is that of the pressure selected for the flow.
-    const double p = CSimbrel1View::TextToDouble(m_strRefPressure);
+    // At the pressure of the flow, with that pressure's error: a text the
+    // page never offers counts as 50 Pa here too.
+    const double p = ChooseRefPressure(m_strRefPressure).dPressure;
     double dArea = 0.0;
     if (math.CalcIsoLeakageArea(dArea, dCubicMetresPerHour, n, p)) {
         if (m_pView->m_nLeakageUnit == 0)

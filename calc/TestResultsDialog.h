@@ -70,7 +70,11 @@ public:
     // True for digits with at most one decimal point: the only reference
     // pressure texts taken from a file or the registry.
     static bool IsPlainDecimalNumber(const CString& strText);
-    // strLabel with its first "50" replaced by the reference pressure text.
+    // The pressure a reference pressure text stands for: "4", "10", "50" or
+    // "75" as they are; any other text (a file's or the registry's "25")
+    // counts as "50", for the labels, the values and the file alike.
+    static CString UsedReferencePressure(const CString& strText);
+    // strLabel with its first "50" replaced by the used reference pressure.
     CString ReplaceReferencePressure(const CString& strLabel) const;
     // The unit text of a flow-per-area result, with the label of string id
     // nLabelId after it (0: no label).

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "framework/FileDialog.h"
 #include "framework/UiAnswerer.h"
 #include "framework/View.h"
 #include "framework/WinApp.h"
@@ -175,6 +176,21 @@ INT_PTR CPrintDialog::RunSystemDialog()
     }
     m_hDC = pd.hDC;
     m_bOwnsDC = true;
+    // "Print to file": the job goes to a file the person names, never to
+    // the printer's port; cancelling the name cancels the job.
+    m_strOutputFile.Empty();
+    if ((pd.Flags & PD_PRINTTOFILE) != 0) {
+        CFileDialog dlg(FALSE, L"prn", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST,
+                        L"Printer Files (*.prn)|*.prn|All Files (*.*)|*.*||", m_pParentWnd);
+        const wchar_t* const pszTitle = L"Print to File";
+        dlg.m_ofn.lpstrTitle = pszTitle;
+        if (dlg.DoModal() != IDOK) {
+            ::DeleteDC(m_hDC);
+            m_hDC = nullptr;
+            return IDCANCEL;
+        }
+        m_strOutputFile = dlg.GetPathName();
+    }
     if ((pd.Flags & PD_PAGENUMS) != 0) {
         m_nFromPage = std::max(m_nMinPage, std::min<UINT>(pd.nFromPage, m_nMaxPage));
         m_nToPage = std::max(m_nFromPage, std::min<UINT>(pd.nToPage, m_nMaxPage));

@@ -258,6 +258,9 @@ CString CCommentsDialog::WriteToFile()
 {
     if (!m_strComments.IsEmpty())
         m_strComments = CSimbrel1View::CollapseDoubleCR(m_strComments);
+    // The form feed ends the block: one pasted into the comments would end
+    // it early, and the rest of the comment would read as keys of the file.
+    m_strComments.Replace(L"\f", L"");
     CString strText;
     if (!m_strComments.IsEmpty())
         strText = CString(kCommentsKey) + L" " + m_strComments + L"\f\r\n";

@@ -387,10 +387,9 @@ BOOL CManualDataEntryDialog::OnInitDialog()
     SelectRings(d);
     SetDefID(IDC_MANUAL_NO_ACTION);
     m_strFlowHeader.LoadString(IDS_MANUAL_FLOW_HEADER);
-    if (m_pView != nullptr && m_pView->m_nFlowUnit >= 0 && m_pView->m_nFlowUnit < 3) {
-        static const wchar_t* const kUnits[3] = {L"CFM", L"m³/h", L"l/s"};
-        m_strFlowHeader += CString(L"(") + kUnits[m_pView->m_nFlowUnit] + L")";
-    }
+    // The unit as every other flow on the screen and the report names it.
+    if (m_pView != nullptr)
+        m_strFlowHeader += CString(L"(") + m_pView->GetReportFlowUnitLabel() + L")";
     SetDlgItemText(IDC_MANUAL_FLOW_HEADER, m_strFlowHeader.GetString());
     SetDlgItemTextFromString(IDC_MANUAL_BASELINE_BUTTON, IDS_BASELINE_EDIT_BUTTON);
     SetDlgItemTextFromString(IDC_MANUAL_PRE_AVG_LABEL, IDS_BASELINE_P_AVG);

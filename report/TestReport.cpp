@@ -55,6 +55,14 @@ CString WithoutUnit(CString strText, const CString& strUnit)
     return strText;
 }
 
+// An area per area is the same number in m²/m² and ft²/ft²: the results
+// name it in the dimension unit, the report's label in the leakage-area unit,
+// so the value goes without either.
+CString WithoutRatioUnit(const CString& strText)
+{
+    return WithoutUnit(WithoutUnit(strText, L"m\u00B2/m\u00B2"), L"ft\u00B2/ft\u00B2");
+}
+
 // A block of lines broken only at "\n"; returns its height. DrawText gives
 // the height with the sign of the mapping mode's y axis (negative in
 // twips), so the size is taken.
@@ -260,10 +268,10 @@ CPoint CSimbrel1View::PrintTestReportSummary(CDC* pDC, CFont* pBoldFont, CFont* 
             Markup(xv, WithoutUnit(r.m_strEla, strAreaUnit));
             y -= S;
             Symbol(L"ELA  \\subF50 \\reg:", b.m_strFloorArea.IsEmpty() ? CString() : strRatioUnit);
-            Markup(xv, WithoutUnit(r.m_strIsoAreaPerFloor, strRatioUnit));
+            Markup(xv, WithoutRatioUnit(r.m_strIsoAreaPerFloor));
             y -= S;
             Symbol(L"ELA  \\subE50 \\reg:", b.m_strSurfaceArea.IsEmpty() ? CString() : strRatioUnit);
-            Markup(xv, WithoutUnit(r.m_strIsoAreaPerEnvelope, strRatioUnit));
+            Markup(xv, WithoutRatioUnit(r.m_strIsoAreaPerEnvelope));
         } else {
             Label(vx, r.m_strEqla);
             y -= L;
@@ -353,7 +361,8 @@ CPoint CSimbrel1View::PrintTestReportSummary(CDC* pDC, CFont* pBoldFont, CFont* 
             };
             y -= S;
             Symbol(L"ELA  \\sub50 \\reg:", strAreaUnit);
-            MarkupThree(r.m_strTabEqlaSlot1, r.m_strTabEqlaSlot0, r.m_strTabEqlaMean);
+            // The ISO 9972 leakage area, which the table keeps in the ELA texts.
+            MarkupThree(r.m_strTabElaSlot1, r.m_strTabElaSlot0, r.m_strTabElaMean);
             y -= S;
             Symbol(L"ELA  \\subF50 \\reg:", b.m_strFloorArea.IsEmpty() ? CString() : strRatioUnit);
             MarkupThree(r.m_strTabIsoPerFloorSlot1, r.m_strTabIsoPerFloorSlot0, r.m_strTabIsoPerFloorMean);

@@ -115,7 +115,6 @@ TEST_F(NewTestCommand, FromAUsedProgramAsOnAFreshOne)
     CTestGraph1& store = *m_pView->m_pTestGraph;
     store.m_CompletedTests[0] = 2;
     store.m_CompletedTests[1] = 3;
-    store.m_bHasTestData = 1;
     g_nCurrentDirection = 0;
     settings.m_chDirectionLetter[0] = L'D';
     settings.m_chDirectionLetter[1] = L'P';
@@ -138,6 +137,17 @@ TEST_F(NewTestCommand, FromAUsedProgramAsOnAFreshOne)
 // The report's running head names the file the open test came from or was
 // saved to: the file given at start-up (which the document also holds), then
 // another one opened, none after New Test, the file a save wrote.
+// A test screen closed while the pages were hidden for printing would be
+// shown again by the timer over the new test: New Test forgets it.
+TEST_F(NewTestCommand, TestScreenHiddenForPrintingStaysClosed)
+{
+    m_pView->m_pTestGraph->m_bHiddenForPrint = 1;
+    RunNewTest();
+    EXPECT_EQ(m_pView->m_pTestGraph->m_bHiddenForPrint, 0);
+    EXPECT_EQ(m_pView->m_pTestGraph->m_bShown, 0);
+    EXPECT_EQ(m_pView->m_pTestGraph->GetSafeHwnd(), nullptr);
+}
+
 TEST_F(NewTestCommand, TheReportNamesTheFileOfTheOpenTestOnly)
 {
     const char* pszSource = std::getenv("VUDADAR_SOURCE_DIR");

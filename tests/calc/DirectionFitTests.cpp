@@ -371,7 +371,7 @@ TEST_F(DirectionFit, TestFitsKeepTheirOwnCorrelationAndFlags)
     EXPECT_EQ(0, s->m_TestNFixed[0][0]);
     EXPECT_NEAR(0.6, s->m_TestN[0][0], 1e-12);
     EXPECT_EQ(-1.0, s->m_TestR[0][0]);
-    EXPECT_EQ(1.0, s->m_TestR2[0][0]);
+    EXPECT_EQ(-1.0, s->m_TestR2[0][0]);   // no regression: no r² either
     EXPECT_EQ(0, s->m_TestTwoPointFit[0][1]);
     EXPECT_GT(s->m_TestR[0][1], 0.5);
     EXPECT_LT(s->m_TestR[0][1], 1.0);
@@ -421,7 +421,8 @@ TEST_F(DirectionFit, FitAllTestsFitsEveryTestOfBothDirections)
         EXPECT_NEAR(e.n, s->m_TestN[e.d][e.t], 1e-11);
         ExpectRelativelyNear(e.C, s->m_TestC[e.d][e.t], 1e-10);
         EXPECT_NEAR(e.r, s->m_TestR[e.d][e.t], 1e-12);
-        EXPECT_NEAR(e.r * e.r, s->m_TestR2[e.d][e.t], 1e-12);
+        // Without a regression (r -1) r² is -1 as well, never 1.
+        EXPECT_NEAR(e.r < 0.0 ? -1.0 : e.r * e.r, s->m_TestR2[e.d][e.t], 1e-12);
         EXPECT_EQ(e.nFixed, s->m_TestNFixed[e.d][e.t]);
     }
     double n = 0.0, C = 0.0;

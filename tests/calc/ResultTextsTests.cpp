@@ -557,7 +557,8 @@ TEST_F(ResultTexts, TableTextsAreWholeForEachStandardUnitsAndPressure)
                 {&R::m_strTabRSlot0, L"0.99752"},
                 {&R::m_strTabRSlot1, L"0.99824"}}})},
         // Slot 1 fell back to the fixed exponent: its texts have no errors,
-        // its leakage area one decimal and no ratios. ft² over m²: the
+        // its leakage area with four decimals as
+        // every area, but no ratios. ft² over m²: the
         // ratios are divided by 10.7639104.
         {"ISO 9972, cfm, m, in, 50 Pa: one slot without errors", 3, kCfmMIn, L"50",
          Iso(kPress, 1.3289, 2.5, 0.99752), Iso(Fallback(kDepress), 1.4013, kNone, 0.99824),
@@ -587,7 +588,7 @@ TEST_F(ResultTexts, TableTextsAreWholeForEachStandardUnitsAndPressure)
           {&R::m_strTabEqlaPerEnvMean, L"0.4970"},
           {&R::m_strTabElaLabel, L"LBL ELA @ 4 Pa (in²)"},
           {&R::m_strTabElaSlot0, L"1.3289 (+/- 2.5 %)"},
-          {&R::m_strTabElaSlot1, L"1.4"},
+          {&R::m_strTabElaSlot1, L"1.4013"},
           {&R::m_strTabElaMean, L"1.3651"},
           {&R::m_strTabElaPerEnvLabel, L"in²/m² Surface Area"},
           {&R::m_strTabElaPerEnvSlot0, L"0.0053"},
@@ -712,23 +713,27 @@ TEST_F(ResultTexts, TextsOfResultsNoLongerValidAreEmpty)
     }
 }
 
-// A reference pressure text from a file or the registry is joined to the
-// labels as text: a format in it is shown, never obeyed.
-TEST_F(ResultTexts, ReferencePressureTextIsNeverAFormat)
+// A reference pressure text from a file or the registry that the page does
+// not offer ("25", a format) counts as 50 Pa: the labels name the pressure
+// the values were taken at, and nothing of the text is obeyed or shown.
+TEST_F(ResultTexts, ReferencePressureTextTheListDoesNotOfferLabelsAs50)
 {
-    const wchar_t* const pszHostile = L"%s%n%s%n%d";
-    Prepare(0, kCfmFtIn, pszHostile);
-    Fill(0, kPress);
-    results->FormatResults();
-    EXPECT_EQ(L"2451 cfm%s%n%s%n%d (+/- 2.1 %)", results->m_strFlowAtRef.str());
-    EXPECT_EQ(L"3.46 ACH%s%n%s%n%d", results->m_strAch.str());
+    for (const wchar_t* pszText : {L"%s%n%s%n%d", L"25", L"7.5", L""}) {
+        SCOPED_TRACE(CString(pszText).ToAnsi());
+        Prepare(0, kCfmFtIn, pszText);
+        Fill(0, kPress);
+        results->FormatResults();
+        EXPECT_EQ(L"2451 cfm50 (+/- 2.1 %)", results->m_strFlowAtRef.str());
+        EXPECT_EQ(L"3.46 ACH50", results->m_strAch.str());
+        EXPECT_EQ(0, results->WriteResultKeys(0, L"P_").Find(L"Selected_Pressure_of_Airflow_Data_Pa: 50\n"));
 
-    Prepare(2, kCfmFtIn, pszHostile);
-    Fill(0, kPress);
-    Fill(1, kDepress);
-    results->FormatResults();
-    EXPECT_EQ(L"cfm%s%n%s%n%d", results->m_strTabFlowLabel.str());
-    EXPECT_EQ(L"ACH%s%n%s%n%d", results->m_strTabAchLabel.str());
+        Prepare(2, kCfmFtIn, pszText);
+        Fill(0, kPress);
+        Fill(1, kDepress);
+        results->FormatResults();
+        EXPECT_EQ(L"cfm50", results->m_strTabFlowLabel.str());
+        EXPECT_EQ(L"ACH50", results->m_strTabAchLabel.str());
+    }
 }
 
 TEST_F(ResultTexts, ReplaceReferencePressureChangesTheFirst50Only)
@@ -744,6 +749,10 @@ TEST_F(ResultTexts, ReplaceReferencePressureChangesTheFirst50Only)
         {L"10", L"5050", L"1050"},
         {L"75", L"cfm", L"cfm"},
         {L"75", L"", L""},
+        // Texts the list does not offer count as 50.
+        {L"25", L"Airflow at 50 Pascals", L"Airflow at 50 Pascals"},
+        {L"7.5", L"ACH50", L"ACH50"},
+        {L"050", L"cfm50", L"cfm50"},
     };
     for (const auto& c : cases) {
         results->m_strRefPressure = c.ref;

@@ -415,9 +415,9 @@ TEST_F(Results, Iso9972WorkedDataSet)
 
 // The reference pressure, on the ISO 9972 data set (C and n above; flow
 // errors at 4, 10, 50, 75 Pa: 2.17000592, 1.318026775, 0.7323511131,
-// 1.02054616 %). A text the page does not offer counts as 50 Pa for the flow
-// and its error, while the leakage area is taken at the pressure the text
-// names: area = 3.6 C/3600 sqrt(ρ₀/2) p^(n-0.5) x 10.7639104 ft². The page's
+// 1.02054616 %). A text the page does not offer counts as 50 Pa for the flow,
+// its error and the leakage area alike:
+// area = 3.6 C/3600 sqrt(ρ₀/2) p^(n-0.5) x 10.7639104 ft². The page's
 // way (select, then derive only) must give what a whole recomputation gives.
 TEST_F(Results, ReferencePressureChoosesFlowErrorAndIsoArea)
 {
@@ -433,9 +433,9 @@ TEST_F(Results, ReferencePressureChoosesFlowErrorAndIsoArea)
         {L"75", 75.0, 1467.71969778, 1.02054616, 1.41546231181},
         {L"10", 10.0, 528.06884601, 1.318026775, 1.39468575705},
         {L"4", 4.0, 331.741741108, 2.17000592, 1.38533862545},
-        {L"25", 50.0, 1194.82743391, 0.7323511131, 1.40409595544},
-        // Not a number: the area at 0 Pa does not exist.
-        {L"abc", 50.0, 1194.82743391, 0.7323511131, kNoError},
+        {L"25", 50.0, 1194.82743391, 0.7323511131, 1.41125665438},
+        {L"abc", 50.0, 1194.82743391, 0.7323511131, 1.41125665438},
+        {L"", 50.0, 1194.82743391, 0.7323511131, 1.41125665438},
     };
     Load(0, kIso9972);
     results->ComputeResults(0);

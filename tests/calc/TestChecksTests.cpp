@@ -129,6 +129,22 @@ TEST(TestChecksTest, EachRuleFiresExactlyAtItsBoundary)
         {"ISO 9972 r² 0.979", 3, kIsoPressures, [](CTestCheckInput& in) { in.dTestR2 = 0.979; },
          {{1, IDS_DEV_DETERMINATION,
            L"Coefficient of Determination (0.979) outside of acceptable limits (0,98 ≤ r² ≤ 1)."}}},
+        // A test fit without a regression (r -1) has no r² (-1); an r² of 1
+        // beside r -1 does not pass either.
+        {"ISO 9972 test fit without a regression", 3, kIsoPressures,
+         [](CTestCheckInput& in) { in.dTestR = -1.0; in.dTestR2 = -1.0; },
+         {{1, IDS_DEV_DETERMINATION,
+           L"Coefficient of Determination (-1.000) outside of acceptable limits (0,98 ≤ r² ≤ 1)."}}},
+        {"ISO 9972 r -1 beside r² 1", 3, kIsoPressures,
+         [](CTestCheckInput& in) { in.dTestR = -1.0; in.dTestR2 = 1.0; },
+         {{1, IDS_DEV_DETERMINATION,
+           L"Coefficient of Determination (-1.000) outside of acceptable limits (0,98 ≤ r² ≤ 1)."}}},
+        {"ISO 9972 without a regression, 2 points", 3, {52, 10},
+         [](CTestCheckInput& in) { in.dTestR = -1.0; in.dTestR2 = -1.0; },
+         {{22, IDS_DEV_PRESSURE_GAP, nullptr}, {23, IDS_DEV_FEWER_THAN_5_POINTS, nullptr}}},
+        {"CGSB test fit without a regression", 0, kCgsbPressures,
+         [](CTestCheckInput& in) { in.dTestR = -1.0; in.dTestR2 = -1.0; },
+         {{1, IDS_DEV_CORRELATION, L"Correlation coefficient (-1.000) outside of acceptable limits."}}},
         {"CGSB point 5.99 % above its curve", 0, kCgsbPressures,
          [](CTestCheckInput& in) { in.flows[4] *= 1.0599; }, {}},
         {"CGSB point 6.01 % below its curve", 0, kCgsbPressures,
@@ -144,6 +160,12 @@ TEST(TestChecksTest, EachRuleFiresExactlyAtItsBoundary)
         {"CGSB EqLA error 6.99 %", 0, kCgsbPressures, [](CTestCheckInput& in) { in.eqla.m_dError = 6.99; }, {}},
         {"CGSB EqLA error 7.0 %", 0, kCgsbPressures, [](CTestCheckInput& in) { in.eqla.m_dError = 7.0; },
          {{38, IDS_DEV_EQLA_ERROR, nullptr}}},
+        // An error left from an earlier computation (its flag cleared) or of
+        // an area that is not valid does not count.
+        {"CGSB EqLA error 12 % no longer valid", 0, kCgsbPressures,
+         [](CTestCheckInput& in) { in.eqla.m_dError = 12.0; in.eqla.m_bErrorValid = 0; }, {}},
+        {"CGSB EqLA error 12 % of an area that is not valid", 0, kCgsbPressures,
+         [](CTestCheckInput& in) { in.eqla.m_dError = 12.0; in.eqla.m_bValid = 0; }, {}},
         {"EN 13829 baseline mean 5.0 Pa", 1, kEnPressures, [](CTestCheckInput& in) { in.dBaselineMeans[2] = -5.0; },
          {}},
         {"EN 13829 baseline mean 5.01 Pa", 1, kEnPressures,
@@ -275,6 +297,50 @@ TEST_F(StoreChecksTest, RerunningEmptiesWhatNowPassesAndLeavesTestsWithoutPoints
     EXPECT_EQ(Text(0, 0, 17), strTooFew);
     EXPECT_EQ(m_pDeviations->CountDeviations(0, 0), 1);
     EXPECT_EQ(Text(1, 0, 17), CString(L"kept"));
+}
+
+// A CGSB direction whose points all sit at one target has a fit without
+// errors; the EqLA error an earlier regression left in the results (flag
+// cleared) must not flag the test.
+TEST_F(StoreChecksTest, CgsbEqlaErrorOfAnEarlierFitDoesNotCount)
+{
+    std::vector<dirfit::Entry> entries{Marker(0.0)};
+    for (double p : {48.0, 49.0, 50.0, 51.0, 52.0, 50.5, 49.5, 50.0})
+        entries.push_back(Point(50.0, p, Law(kC, kN, p)));
+    entries.push_back(Marker(0.0));
+    LayAndFit(0, entries);
+    CResultValue& eqla = m_pView->m_pResults->m_Results[0][CTestResultsDialog::kEqla];
+    eqla.m_dError = 12.0;
+    eqla.m_bErrorValid = 1;
+
+    m_pDeviations->RecheckAllTests(0);
+    EXPECT_EQ(1, s->m_NFixed[0]);
+    EXPECT_EQ(1, eqla.m_bValid);
+    EXPECT_EQ(0, eqla.m_bErrorValid);
+    EXPECT_EQ(Text(0, 0, 38), CString()) << m_pDeviations->WriteDeviationKeys(0, L"P_").ToAnsi();
+}
+
+// ISO 9972: a test whose points sit at one target is fitted without a
+// regression (r -1, r² -1) and breaks the r² rule; the regular test beside
+// it, in the same direction, passes.
+TEST_F(StoreChecksTest, IsoTestWithoutARegressionBreaksTheDeterminationRule)
+{
+    settings->m_nStandard = 3;
+    std::vector<dirfit::Entry> entries{Marker(0.0)};
+    for (double p : {49.0, 50.0, 51.0, 52.0, 50.0})
+        entries.push_back(Point(50.0, p, Law(kC, kN, p)));
+    entries.push_back(Marker(0.0));
+    const std::vector<dirfit::Entry> regular = OnCurveTest({52, 46, 40, 34, 28, 22, 16, 10});
+    entries.insert(entries.end(), regular.begin(), regular.end());
+    LayAndFit(0, entries);
+    ASSERT_EQ(s->m_CompletedTests[0], 2);
+    EXPECT_EQ(-1.0, s->m_TestR[0][0]);
+    EXPECT_EQ(-1.0, s->m_TestR2[0][0]);
+
+    m_pDeviations->RecheckAllTests(0);
+    EXPECT_EQ(Text(0, 0, 1),
+              CString(L"Coefficient of Determination (-1.000) outside of acceptable limits (0,98 ≤ r² ≤ 1)."));
+    EXPECT_EQ(Text(0, 1, 1), CString());
 }
 
 TEST_F(StoreChecksTest, AstmRecordWithOneDirectionNamesTheMissingOneUnderEveryTest)

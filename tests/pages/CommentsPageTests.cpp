@@ -157,6 +157,68 @@ TEST_F(CommentsRecordTest, EveryPageComesBackFromASavedTestFile)
     EXPECT_EQ(equipment.m_strFanSerial, L"F-123");
 }
 
+// Comment lines are the technician's free text: lines that begin with keys
+// written after the comments (the units, the equipment), the section's own
+// end line and a pasted form feed all come back as comment text, and the
+// keys they look like keep their own values.
+TEST_F(CommentsRecordTest, CommentLinesThatLookLikeKeysShadowNothing)
+{
+    V()->m_strTestTitle = L"Untitled";
+    V()->m_bTestOpen = 1;
+    CEquipmentInfoDialogIntl& equipment = *V()->m_pEquipment;
+    equipment.m_strFanSerial = L"F-123";
+    const int nFlowUnit = V()->m_nFlowUnit;
+    const CString strFlowUnit = V()->m_strFlowUnitName[0];
+    ASSERT_FALSE(strFlowUnit.IsEmpty());
+    Page().m_strComments = L"Fan_Serial_Number: 999\r\nFlow_Units: l/s\r\nD_Station_count: 999\r\n"
+                           L"END OF COMMENTS\r\nComments: again\r\npasted\fMicromanometer_Serial_Number: X";
+
+    const std::wstring path = m_folder + L"key-like-comments.bld";
+    m_answerer.ReplyToFileDialog(path);
+    V()->m_bSaveAsTest = 1;
+    ASSERT_EQ(V()->SaveFileAs(), CSimbrel1View::kSaveWritten);
+    const CString strSaved = V()->m_strSavedText;
+    V()->ClearAllRecords();
+    ASSERT_EQ(equipment.m_strFanSerial, L"");
+    V()->OpenFile(0, path.c_str());
+
+    EXPECT_EQ(Page().m_strComments, L"Fan_Serial_Number: 999\r\nFlow_Units: l/s\r\nD_Station_count: 999\r\n"
+                                    L"END OF COMMENTS\r\nComments: again\r\npastedMicromanometer_Serial_Number: X");
+    EXPECT_EQ(equipment.m_strFanSerial, L"F-123");
+    EXPECT_EQ(V()->m_nFlowUnit, nFlowUnit);
+    EXPECT_EQ(V()->m_strFlowUnitName[0], strFlowUnit);
+    EXPECT_EQ(V()->GetFileValue(L"Fan_Serial_Number:"), L"F-123");
+    EXPECT_EQ(V()->GetFileValue(L"D_Station_count:"), L"");
+    // The test opened is the test saved: nothing reads as changed.
+    EXPECT_EQ(V()->BuildFileText(0), strSaved);
+}
+
+// Files written before the form feed was dropped from the comments, and
+// older ones whose block ends at the end line: a key after the block is
+// found after it, one before it before it.
+TEST_F(CommentsRecordTest, KeysAroundTheBlockOfOlderFiles)
+{
+    struct Case {
+        const wchar_t* pszText;
+        const wchar_t* pszKey;
+        const wchar_t* pszValue;
+    };
+    const Case cases[] = {
+        {L"Comments: a\r\nK: 1\f\r\nEND OF COMMENTS\r\nK: 2\r\n", L"K:", L"2"},
+        {L"Comments: a\r\nK: 1\r\nEND OF COMMENTS\r\nK: 2\r\n", L"K:", L"2"},
+        {L"K: 0\r\nComments: a\r\nK: 1\f\r\nK: 2\r\n", L"K:", L"0"},
+        // A block that never ends holds no comment: its lines are lines.
+        {L"Comments: a\r\nK: 1\r\n", L"K:", L"1"},
+        {L"Comments: a\r\nK: 1\f\r\n", L"K:", L""},
+        {L"Comments: a\r\nComments: b\f\r\n", L"Comments:", L"a"},
+    };
+    for (const Case& c : cases) {
+        V()->m_strFileText = c.pszText;
+        EXPECT_EQ(V()->GetFileValue(c.pszKey), c.pszValue) << CString(c.pszText).ToAnsi();
+        EXPECT_EQ(V()->GetTextValue(c.pszKey, c.pszText), c.pszValue) << CString(c.pszText).ToAnsi();
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The page of the running program.
 
@@ -246,6 +308,43 @@ TEST_F(CommentsPageTest, ALongTypedLineComesBackBrokenWhereTheFieldWrappedIt)
     const CString strStored = Comments().m_strComments;
     EXPECT_EQ(Click(IDC_COMMENTS_PREVIOUS), (Requests{{CCommentsDialog::IDD, CSimbrel1View::kPagePrevious}}));
     EXPECT_EQ(Comments().m_strComments, strStored);
+}
+
+// A comment read from a file has never been in the field: counting the
+// report's lines wraps it as the page would, without leaving the page open,
+// and the page then shows exactly the stored lines.
+TEST_F(CommentsPageTest, CountingLinesWrapsACommentThePageNeverShowed)
+{
+    m_pView->CloseAllPages();
+    std::wstring read;
+    for (int i = 0; i < 10; ++i)
+        read += L"Basement door weatherstripped, sill plate caulked. ";
+    read += L"\r\nSecond paragraph.";
+    Comments().m_strComments = read.c_str();
+    Comments().m_bFirstShow = 1;
+    ::SetFocus(m_pView->GetSafeHwnd());
+    const HWND hFocus = ::GetFocus();
+
+    const int nLines = m_pView->CountCommentLines();
+    EXPECT_EQ(Page(), nullptr) << "the page is closed again";
+    EXPECT_EQ(Comments().m_bFirstShow, 1);
+    EXPECT_EQ(::GetFocus(), hFocus);
+    const std::vector<std::wstring> stored = SplitLines(Comments().m_strComments);
+    EXPECT_GE(stored.size(), 4u) << "the long line is wrapped";
+    EXPECT_EQ(nLines, static_cast<int>(stored.size()));
+    EXPECT_EQ(stored.back(), L"Second paragraph.");
+    std::wstring joined;
+    for (size_t i = 0; i + 1 < stored.size(); ++i)
+        joined += stored[i];
+    EXPECT_EQ(TrimRight(joined), TrimRight(read.substr(0, read.find(L"\r\n"))));
+
+    // The field breaks the stored lines nowhere else.
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const std::vector<std::wstring> shown = FieldLines();
+    ASSERT_EQ(shown.size(), stored.size());
+    for (size_t i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(TrimRight(shown[i]), TrimRight(stored[i])) << i;
+    EXPECT_EQ(m_pView->CountCommentLines(), nLines);
 }
 
 TEST_F(CommentsPageTest, TrailingBlanksAndEmptyLinesGoWhenThePageIsLeft)

@@ -704,6 +704,24 @@ TEST_F(ManualGridTest, RingListsAndPicturesPerFan)
     }
 }
 
+// The flow column names its unit as the rest of the program does.
+TEST_F(ManualGridTest, FlowHeaderNamesTheViewsFlowUnit)
+{
+    const int nSavedUnit = m_pView->m_nFlowUnit;
+    const wchar_t* const kHeaders[] = {L"\nFan\nFlow(cfm)", L"\nFan\nFlow(m³/h)", L"\nFan\nFlow(l/s)"};
+    for (int nUnit = 0; nUnit < 3; ++nUnit) {
+        m_pView->m_nFlowUnit = nUnit;
+        std::wstring shown;
+        Run({[&](HWND h) {
+            shown = ItemText(h, IDC_MANUAL_FLOW_HEADER);
+            EndNow(h);
+        }});
+        EXPECT_EQ(shown, kHeaders[nUnit]) << nUnit;
+        EXPECT_EQ(Grid().m_strFlowHeader, kHeaders[nUnit]) << nUnit;
+    }
+    m_pView->m_nFlowUnit = nSavedUnit;
+}
+
 namespace {
 
 class ManualRoundTripTest : public ViewFileTest {

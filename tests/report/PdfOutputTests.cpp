@@ -9,6 +9,7 @@
 #include <windows.h>
 #include <gdiplus.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -51,6 +52,9 @@ public:
     std::vector<std::string> calls;
     bool bFailOpen = false;
     bool bTimeOut = false;
+    // A flag of the program read at every call, beside the call.
+    const int* pWatched = nullptr;
+    std::vector<int> watched;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override { return m_pReal->QueryInterface(riid, ppv); }
     ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
@@ -135,6 +139,8 @@ private:
         if (n >= 0)
             line += ", " + std::to_string(n);
         calls.push_back(line);
+        if (pWatched != nullptr)
+            watched.push_back(*pWatched);
     }
     IPdfDriverOptions* m_pReal;
     const wchar_t* m_pGiven = nullptr;
@@ -253,10 +259,32 @@ TEST_F(PdfOutputTest, DriverCallsInTheirOrderAndTheFileWritten)
     EXPECT_TRUE(answerer.messages.empty());
     EXPECT_EQ(ReadBytes(path).rfind("%PDF-1.4", 0), 0u);
     EXPECT_FALSE(FileExists(path + L".writing"));
-    EXPECT_EQ(m_pView->m_bPdfMode, 0);
+    EXPECT_EQ(m_pView->m_bPdfRunning, 0);
     EXPECT_EQ(m_pView->m_strPdfFileName, L"pdf-test-report.pdf");
     EXPECT_EQ(m_pView->m_pPageWriter, nullptr);
     Expect(L"pdf-test-report", {"BUILDING LEAKAGE TEST", "Tight Homes Testing"});
+}
+
+// The pages, the timer and the dialogs read one flag to leave the screen
+// alone while a report goes to a PDF file: it is set from the driver's
+// set-up to its restore, and clear once the job has ended.
+TEST_F(PdfOutputTest, PdfFlagIsSetForTheWholeJob)
+{
+    CTestAnswerer answerer;
+    CScopedAnswerer scoped(answerer);
+    m_pRecording->pWatched = &m_pView->m_bPdfRunning;
+    const std::wstring path = MakeTempFolder(L"pdfflag") + L"flag.pdf";
+    PdfTestReport(answerer, path);
+    ASSERT_TRUE(FileExists(path));
+    const auto& calls = m_pRecording->calls;
+    const auto& seen = m_pRecording->watched;
+    ASSERT_EQ(calls.size(), seen.size());
+    const auto restore = std::find(calls.begin(), calls.end(), "end 2");
+    ASSERT_NE(restore, calls.end());
+    ASSERT_NE(std::find(calls.begin(), restore, "set-up 3"), restore) << "the pages were printed";
+    for (size_t i = 0; i <= static_cast<size_t>(restore - calls.begin()); ++i)
+        EXPECT_EQ(seen[i], 1) << calls[i];
+    EXPECT_EQ(m_pView->m_bPdfRunning, 0);
 }
 
 TEST_F(PdfOutputTest, CancelInTheFileDialogDoesNothing)
@@ -267,7 +295,7 @@ TEST_F(PdfOutputTest, CancelInTheFileDialogDoesNothing)
     PdfTestReport(answerer, std::wstring());
     EXPECT_TRUE(m_pRecording->calls.empty());
     EXPECT_EQ(m_pView->m_strPdfFolder, strFolder);
-    EXPECT_EQ(m_pView->m_bPdfMode, 0);
+    EXPECT_EQ(m_pView->m_bPdfRunning, 0);
     EXPECT_TRUE(answerer.messages.empty());
 }
 
@@ -325,7 +353,7 @@ TEST_F(PdfOutputTest, CancelledJobShowsItsMessageAndNoWaitWindow)
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "end 2"), 1);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "close printer Quillmar PDF Writer, 1"), 1);
     EXPECT_EQ(m_pView->m_bPdfError, 1);
-    EXPECT_EQ(m_pView->m_bPdfMode, 0);
+    EXPECT_EQ(m_pView->m_bPdfRunning, 0);
 }
 
 // Error codes by their messages: a file that cannot be written is code 3.

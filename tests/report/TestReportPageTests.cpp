@@ -459,6 +459,76 @@ TEST_F(TestReportPageTest, IsoStandardBlockLiesAThousandTwipsLeftOfTheValues)
     EXPECT_EQ(drawing.Find(L"1/h (Air Change Rate)"), nullptr);   // no volume: no unit text
 }
 
+// ISO 9972, both directions: the first leakage-area row prints the ISO
+// leakage areas (the table's ELA texts), never the Canadian EqLA.
+TEST_F(TestReportPageTest, IsoTwoDirectionLeakageAreaRowPrintsTheIsoArea)
+{
+    AddTest(*m_pView->m_pTestGraph, 0, 0.5, 110.0, 0.65);
+    AddTest(*m_pView->m_pTestGraph, 1, -0.4, 120.0, 0.64);
+    m_pView->m_pSettings->m_nStandard = 3;
+    m_pView->m_nLeakageUnit = 1;
+    CTestResultsDialog& r = *m_pView->m_pResults;
+    r.m_strTabEqlaSlot0 = L"155.8";
+    r.m_strTabEqlaSlot1 = L"160.2";
+    r.m_strTabEqlaMean = L"158.0";
+    r.m_strTabElaSlot0 = L"0.0131";
+    r.m_strTabElaSlot1 = L"0.0127";
+    r.m_strTabElaMean = L"0.0129";
+    const CRecordedDrawing drawing = DrawPage(1);
+    const CRecordedText* pDep = drawing.Find(L"0.0127");
+    const CRecordedText* pPress = drawing.Find(L"0.0131");
+    const CRecordedText* pMean = drawing.Find(L"0.0129");
+    ASSERT_TRUE(pDep != nullptr && pPress != nullptr && pMean != nullptr) << drawing.AllText();
+    EXPECT_EQ(pDep->pt.x, 5020);
+    EXPECT_EQ(pPress->pt.x, 7020);
+    EXPECT_EQ(pMean->pt.x, 9220);
+    EXPECT_EQ(pDep->pt.y, pMean->pt.y);
+    for (const wchar_t* pszEqla : {L"155.8", L"160.2", L"158.0"})
+        EXPECT_EQ(drawing.Find(pszEqla), nullptr) << pszEqla;
+}
+
+// ISO 9972, one direction: an area per area reads the same in m²/m² and
+// ft²/ft²; the results name it in the dimension unit, the label in the
+// leakage-area unit, and the row prints the number alone under the label.
+TEST_F(TestReportPageTest, IsoPerAreaRowsPrintTheValueAloneUnderTheLabelsUnit)
+{
+    AddTest(*m_pView->m_pTestGraph, 0, 0.5, 110.0, 0.65);
+    m_pView->m_pSettings->m_nStandard = 3;
+    m_pView->m_pBuildingInfo->m_strFloorArea = L"100";
+    m_pView->m_pBuildingInfo->m_strSurfaceArea = L"300";
+    const struct {
+        int nLeakageUnit;
+        const wchar_t* pszResultsUnit;
+        const wchar_t* pszLabelUnit;
+    } cases[] = {
+        {0, L"m\u00B2/m\u00B2", L"ft\u00B2/ft\u00B2"},
+        {0, L"ft\u00B2/ft\u00B2", L"ft\u00B2/ft\u00B2"},
+        {1, L"ft\u00B2/ft\u00B2", L"m\u00B2/m\u00B2"},
+        {1, L"m\u00B2/m\u00B2", L"m\u00B2/m\u00B2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nLeakageUnit << " " << CString(c.pszResultsUnit).ToAnsi());
+        m_pView->m_nLeakageUnit = c.nLeakageUnit;
+        OneDirectionResults();
+        CTestResultsDialog& r = *m_pView->m_pResults;
+        r.m_strEla = CString(L"0.0127 ") + (c.nLeakageUnit == 0 ? L"ft\u00B2" : L"m\u00B2");
+        r.m_strIsoAreaPerFloor = CString(L"0.0000909 ") + c.pszResultsUnit;
+        r.m_strIsoAreaPerEnvelope = CString(L"0.0000303 ") + c.pszResultsUnit;
+        const CRecordedDrawing drawing = DrawPage(1);
+        EXPECT_NE(drawing.Find(L"0.0127"), nullptr) << drawing.AllText();
+        EXPECT_NE(drawing.Find(L"0.0000909"), nullptr) << drawing.AllText();
+        EXPECT_NE(drawing.Find(L"0.0000303"), nullptr) << drawing.AllText();
+        size_t nLabels = 0;
+        for (const CRecordedText& t : drawing.texts) {
+            if (t.text.find(L"0.0000") != std::wstring::npos)
+                EXPECT_EQ(t.text.find(L'/'), std::wstring::npos) << t.text;   // no unit beside the number
+            if (t.text == c.pszLabelUnit)
+                ++nLabels;
+        }
+        EXPECT_EQ(nLabels, 2u) << drawing.AllText();
+    }
+}
+
 TEST_F(TestReportPageTest, AstmStandardName)
 {
     AddTest(*m_pView->m_pTestGraph, 0, 0.5, 110.0, 0.65);
