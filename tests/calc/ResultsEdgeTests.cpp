@@ -251,7 +251,8 @@ TEST_F(ResultsEdges, EdgeInputsKeepNoValueAndShowNone)
         {"EN 13829, ordinary", 1, 98000.0, false, 0.0, L"50", true, false, false},
         {"EN 13829, barometric pressure never entered", 1, 0.0, false, 0.0, L"50", false, false, false},
         {"ISO 9972, ordinary at 10 Pa", 3, 98000.0, false, 0.0, L"10", true, true, false},
-        {"ISO 9972, a reference text that is no number", 3, 98000.0, false, 0.0, L"abc", true, false, false},
+        // A reference text that is no number counts as 50 Pa, the area included.
+        {"ISO 9972, a reference text that is no number", 3, 98000.0, false, 0.0, L"abc", true, true, false},
         {"ISO 9972, no barometric pressure", 3, 0.0, false, 0.0, L"50", false, false, false},
         {"ASTM E779, both directions", 2, 98000.0, true, 1.0, L"50", true, false, true},
         {"ASTM E779, depressurization stopped", 2, 98000.0, true, 0.0, L"50", true, false, false},

@@ -412,8 +412,10 @@ TEST_F(ResultsPageTest, ANewReferencePressureRecomputesOnlySlotsWithTestsAndRepa
         EXPECT_NEAR(C * std::pow(c.dPressure, n), q.m_dValue, 1e-9 * q.m_dValue);
         EXPECT_EQ(-5.0, page->m_Results[1][CTestResultsDialog::kFlowAtRef].m_dValue);
         EXPECT_EQ(-5.0, page->m_dRefPressureFlowErrorPct[1]);
-        // The CGSB flow label names the pressure: cfm75, cfm100 ...
-        EXPECT_TRUE(Contains(page->m_strFlowAtRef, std::wstring(L"cfm") + c.pszText)) << page->m_strFlowAtRef.ToAnsi();
+        // The CGSB flow label names the pressure the values are computed at:
+        // cfm75, cfm10 ..., and cfm50 for a pressure the page does not know.
+        EXPECT_TRUE(Contains(page->m_strFlowAtRef, L"cfm" + std::to_wstring(static_cast<int>(c.dPressure))))
+            << page->m_strFlowAtRef.ToAnsi();
         RECT rcUpdate{};
         ASSERT_TRUE(::GetUpdateRect(Page(), &rcUpdate, FALSE));
         EXPECT_TRUE(::EqualRect(&rcUpdate, &rcClient)) << "only part of the page is painted again";

@@ -175,9 +175,9 @@ TEST_F(CommentsRecordTest, CommentLinesThatLookLikeKeysShadowNothing)
 
     const std::wstring path = m_folder + L"key-like-comments.bld";
     m_answerer.ReplyToFileDialog(path);
-    V()->m_bSaveAsTest = 1;
-    ASSERT_EQ(V()->SaveFileAs(), CSimbrel1View::kSaveWritten);
+    ASSERT_EQ(V()->SaveCurrentTestFile(), CSimbrel1View::kSaveWritten);
     const CString strSaved = V()->m_strSavedText;
+    ASSERT_FALSE(strSaved.IsEmpty());
     V()->ClearAllRecords();
     ASSERT_EQ(equipment.m_strFanSerial, L"");
     V()->OpenFile(0, path.c_str());
@@ -190,7 +190,7 @@ TEST_F(CommentsRecordTest, CommentLinesThatLookLikeKeysShadowNothing)
     EXPECT_EQ(V()->GetFileValue(L"Fan_Serial_Number:"), L"F-123");
     EXPECT_EQ(V()->GetFileValue(L"D_Station_count:"), L"");
     // The test opened is the test saved: nothing reads as changed.
-    EXPECT_EQ(V()->BuildFileText(0), strSaved);
+    EXPECT_EQ(V()->BuildFileText(0), strSaved) << V()->BuildFileText(0).ToAnsi() << "\n----\n" << strSaved.ToAnsi();
 }
 
 // Files written before the form feed was dropped from the comments, and

@@ -389,7 +389,9 @@ TEST_F(PrintedReportTest, CgsbBothDirectionsWithAHundredCommentLines)
     const std::wstring path = Print(L"report-hundred-comment-lines");
     EXPECT_EQ(m_pView->m_nTotalPages, 4 + 3);
     EXPECT_EQ(CountPostScriptPages(path), 7);
-    EXPECT_EQ(m_pView->m_pComments->m_strComments, strComments);
+    // Counting the lines reads the comments through their page, which drops
+    // the empty line after the last one, as it does when the page is left.
+    EXPECT_EQ(m_pView->m_pComments->m_strComments + L"\r\n", strComments);
     WriteExpectedTexts(OutputFolder() + L"report-hundred-comment-lines.expect",
                        {"Comment line 1", "Comment line 48", "Comment line 49", "Comment line 96", "Comment line 97",
                         "Comment line 100", "(Continued)", "Comments continued on the next page"});
