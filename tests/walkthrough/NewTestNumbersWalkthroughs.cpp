@@ -51,7 +51,7 @@ protected:
         m_program.WaitWindow(Match::Title(L"Building Test Info"));
     }
     // The coefficients and exponents the Fan Calibration dialog shows for
-    // the fan chosen in the equipment dialog; the editor is left with Esc.
+    // the fan chosen in the equipment dialog; the editor is left with OK.
     std::vector<std::wstring> Calibration(const Window& equipment)
     {
         equipment.Child(kFanList).Select(L"Type R (110V)");
@@ -62,7 +62,8 @@ protected:
             values.push_back(editor.Child(kCoefficients[i]).Text());
             values.push_back(editor.Child(kExponents[i]).Text());
         }
-        m_program.Key(VK_ESCAPE);
+        // Esc does nothing in the editor: OK leaves it with nothing changed.
+        editor.Click(IDOK);
         editor.WaitGone();
         return values;
     }
@@ -119,6 +120,8 @@ TEST_F(NewTestNumbers, EquipmentInfoWithTheTestScreenOpenShowsTheNewFansRings)
     m_program.Menu({L"Options", L"Equipment Info"});
     const Window equipment = m_program.WaitWindow(L"Equipment Information");
     equipment.Child(kFanList).Select(L"Airvane B");
+    // The open test has measurements, which another fan clears.
+    m_program.WaitMessage(L"all current test data will be cleared").Answer(L"Yes");
     equipment.Click(IDOK);
     equipment.WaitGone();
 

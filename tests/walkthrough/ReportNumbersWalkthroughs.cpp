@@ -121,8 +121,11 @@ struct Printed {
 std::vector<Printed> Numbers(const std::string& row)
 {
     std::vector<Printed> numbers;
+    // A value's uncertainty, "(+/- 4.4 %)", is not a value of its own.
+    static const std::regex uncertainty(R"(\(\+/-[^)]*\))");
+    const std::string values = std::regex_replace(row, uncertainty, " ");
     static const std::regex number(R"((^|\s)(-?\d+(\.\d+)?)(?=\s|$))");
-    for (std::sregex_iterator it(row.begin(), row.end(), number), end; it != end; ++it) {
+    for (std::sregex_iterator it(values.begin(), values.end(), number), end; it != end; ++it) {
         Printed p;
         p.text = (*it)[2].str();
         p.value = std::stod(p.text);
@@ -298,10 +301,9 @@ TEST_P(ReportNumbersTest, ResultRowsCarryTheirLabelsUnitAndAgree)
         EXPECT_NEAR(isoArea[0], isoArea[i], 0.01 * isoArea[0]) << "ELA50 in m² of report 1 and " << i + 1;
 }
 
-// ISO 9972 with both directions shows faults of the two-direction report
-// that are being mended: the first leakage-area row printed the Canadian
-// EqLA at 10 Pa, and a leakage area in inches printed two units per row and
-// lost its precision. These cases expect the sound report.
+// ISO 9972 with both directions: the two-direction report once printed the
+// Canadian EqLA at 10 Pa in its first leakage-area row, and with the leakage
+// area in inches two units in each row.
 INSTANTIATE_TEST_SUITE_P(
     Standards, ReportNumbersTest,
     ::testing::Values(
@@ -311,7 +313,6 @@ INSTANTIATE_TEST_SUITE_P(
                    {Leakage::kAsSaved, Leakage::kInches}},
         ReportCase{"IsoOneDirection", "tests/app/files/iso-export-pressurization.bld", true, false,
                    {Leakage::kCentimetres, Leakage::kInches}},
-        // Two-direction ISO report: fails until its leakage-area rows are mended.
         ReportCase{"IsoBothDirections", "tests/walkthrough/fixtures/iso-both-directions.bld", true, true,
                    {Leakage::kCentimetres, Leakage::kInches}}),
     [](const ::testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
