@@ -309,12 +309,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReportCase{"CgsbOneDirection", "tests/walkthrough/fixtures/maple-house.bld", false, false,
                    {Leakage::kAsSaved, Leakage::kCentimetres}},
+        ReportCase{"CgsbBothDirections", "tests/report/files/cgsb-both-directions.bld", false, true,
+                   {Leakage::kAsSaved, Leakage::kInches}},
+        ReportCase{"En13829OneDirection", "tests/report/files/en13829-pressurization.bld", false, false,
+                   {Leakage::kAsSaved, Leakage::kInches}},
+        ReportCase{"En13829BothDirections", "tests/report/files/en13829-both-directions.bld", false, true,
+                   {Leakage::kAsSaved, Leakage::kCentimetres}},
+        ReportCase{"AstmOneDirection", "tests/report/files/astm-e779-depressurization.bld", false, false,
+                   {Leakage::kAsSaved, Leakage::kCentimetres}},
         ReportCase{"AstmBothDirections", "tests/app/files/astm-both-directions.bld", false, true,
                    {Leakage::kAsSaved, Leakage::kInches}},
         ReportCase{"IsoOneDirection", "tests/app/files/iso-export-pressurization.bld", true, false,
                    {Leakage::kCentimetres, Leakage::kInches}},
         ReportCase{"IsoBothDirections", "tests/walkthrough/fixtures/iso-both-directions.bld", true, true,
-                   {Leakage::kCentimetres, Leakage::kInches}}),
+                   {Leakage::kCentimetres, Leakage::kInches}},
+        ReportCase{"IsoBothDirectionsSecondHouse", "tests/report/files/iso9972-both-directions.bld", true, true,
+                   {Leakage::kAsSaved, Leakage::kInches, Leakage::kCentimetres}}),
     [](const ::testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
