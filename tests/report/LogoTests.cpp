@@ -274,6 +274,17 @@ CMetafileContent ReadMetafile(HENHMETAFILE hMeta)
 // draws nothing and is never played.
 TEST_F(LogoTest, EachPictureOfTheTableDrawsOntoAPageMetafileOrNothing)
 {
+    // The records of a page on which nothing is drawn.
+    size_t nEmptyPage = 0;
+    {
+        CDC dc;
+        dc.Attach(::CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr));
+        dc.SetMapMode(MM_TWIPS);
+        EXPECT_EQ(DrawReportLogo(&dc, CRect(kBox), Folder(), kLogoHeader), CSize(0, 0));
+        HENHMETAFILE hMeta = ::CloseEnhMetaFile(dc.Detach());
+        nEmptyPage = ReadMetafile(hMeta).types.size();
+        ::DeleteEnhMetaFile(hMeta);
+    }
     for (const DamagedPicture& picture : DamagedPictures()) {
         const std::string name(picture.name.begin(), picture.name.end());
         SCOPED_TRACE(name);
@@ -296,7 +307,7 @@ TEST_F(LogoTest, EachPictureOfTheTableDrawsOntoAPageMetafileOrNothing)
             EXPECT_GE(bitmap.first, 16) << "no palette bitmap reaches the page";
             EXPECT_TRUE(bitmap.second == BI_RGB || bitmap.second == BI_BITFIELDS) << "no run-length bitmap";
         }
-        const bool bDrawn = !content.bitmaps.empty() || content.types.size() > 2;
+        const bool bDrawn = content.types.size() > nEmptyPage;
         if (bMetafile) {
             EXPECT_EQ(bDrawn, picture.outcome == DamagedPicture::kImported);
             EXPECT_TRUE(strProblem.IsEmpty());

@@ -452,10 +452,11 @@ LogoInDataFolder PlaceInDataFolder(const DamagedPicture& picture)
     const std::wstring extension = picture.name.substr(picture.name.rfind(L'.'));
     if (extension == L".emf")
         return {L"ReportLogo-Header.emf", false, false};
-    // Whole bitmaps are drawn, also those wider than an import allows.
-    const bool bDrawn = extension == L".bmp" &&
-                        (picture.outcome == DamagedPicture::kImported || picture.name == L"too-wide.bmp");
-    return {L"ReportLogo-Header.bmp", bDrawn, !bDrawn};
+    // Whole bitmaps are drawn; one wider than an import allows is read too,
+    // but is more than the PDF writer takes as an image.
+    const bool bImported = extension == L".bmp" && picture.outcome == DamagedPicture::kImported;
+    const bool bReadable = bImported || picture.name == L"too-wide.bmp";
+    return {L"ReportLogo-Header.bmp", bImported, !bReadable};
 }
 
 // Each picture of the table as the header logo: the test report still goes
@@ -634,7 +635,8 @@ TEST_F(PdfOutputTest, BenchmarkLongComments)
         const CString strLast = GetCommentPageText(m_pView->m_pComments->m_strComments, kCommentLinesPerPage * nLast,
                                                    m_pView->m_nCommentLinesOnPage[nLast]);
         CString strExpectedEnd;
-        strExpectedEnd.Format(L"Line %07d of the comments on the building envelope and fan....\r\n", nLines - 1);
+        // (The comments page drops the last line break when it stores the text.)
+        strExpectedEnd.Format(L"Line %07d of the comments on the building envelope and fan....", nLines - 1);
         EXPECT_EQ(strLast.Right(strExpectedEnd.GetLength()), strExpectedEnd);
         dPerMegabyte[k++] = dSeconds / nMegabytes;
         std::printf("[ BENCH    ] %d MB of comments: %d pages printed in %.3f s (%.3f s a megabyte)\n", nMegabytes,
