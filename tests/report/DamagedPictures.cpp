@@ -224,7 +224,8 @@ std::vector<DamagedPicture> DamagedPictures()
     table.push_back({L"top-down-24.bmp", Bitmap(6, -4, 24), P::kImported, 24});
     table.push_back({L"top-down-8.bmp", Bitmap(6, -4, 8), P::kImported, 24});
     // 4 x 2: a run of 4, end of line, 4 pixels as they are, end of bitmap.
-    table.push_back({L"rle8.bmp", Bitmap(4, 2, 8, BI_RLE8, std::string("\x04\x05\x00\x00\x00\x04\x01\x02\x03\x04\x00\x01", 12)),
+    table.push_back({L"rle8.bmp",
+                     Bitmap(4, 2, 8, BI_RLE8, std::string("\x04\x05\x00\x00\x00\x04\x01\x02\x03\x04\x00\x01", 12)),
                      P::kImported, 24});
     table.push_back({L"rle4.bmp", Bitmap(4, 2, 4, BI_RLE4, std::string("\x04\x12\x00\x00\x00\x04\x12\x34\x00\x01", 10)),
                      P::kImported, 24});
