@@ -260,7 +260,8 @@ bool CSimbrel1View::WriteUtf16TextFile(const CString& strPath, const CString& st
     CFile file;
     if (!file.Open(strTempPath.GetString(), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive, &result)) {
         undoTrial();
-        result.m_strFileName = strPath;
+        // The file named is the one that could not be made (a folder of
+        // that name may stand in its way), not the target beside it.
         result.m_operation = CFileException::opOpen;
         return false;
     }

@@ -193,6 +193,9 @@ BOOL CSimbrel1View::OnPreparePrinting(CPrintInfo* pInfo)
         input.nCommentLines = CountCommentLines();
         const CTestReportPlan plan = PlanTestReport(input);
         m_nCommentLinesOnPage = plan.commentLinesOnPage;
+        m_nCommentPageOffsets.clear();
+        m_pCommentIndexText = nullptr;
+        m_nCommentIndexLength = -1;
         std::copy(&plan.bTestOnTwoPages[0][0], &plan.bTestOnTwoPages[0][0] + 2 * kMaxReportTests,
                   &m_bTestOnTwoPages[0][0]);
         m_nFirstCommentsPage = plan.nFirstCommentsPage;

@@ -201,6 +201,11 @@ public:
     int m_nTotalPages = 0;
     int m_nFirstCommentsPage = 0;
     std::vector<int> m_nCommentLinesOnPage;   // as many pages as the comments need
+    // Where each comments page's first line begins in the comments text
+    // (IndexCommentLines), and the text it was found in; reset by each job.
+    std::vector<int> m_nCommentPageOffsets;
+    const wchar_t* m_pCommentIndexText = nullptr;
+    int m_nCommentIndexLength = -1;
     int m_bTestOnTwoPages[2][32] = {};
     CString m_strDateLine;
     CString m_strFileLine;

@@ -10,6 +10,8 @@
 #include "report/ReportLogos.h"
 #include "res/resource.h"
 
+#include <vector>
+
 namespace {
 
 constexpr int kHelpTopic = 0;
@@ -56,23 +58,26 @@ const KeyField kKeyFields[CBusinessInfoDialog::kKeyCount] = {
     {L"Business_Website:", &CBusinessInfoDialog::m_strWebsite, IDC_BUS_WEBSITE},
 };
 
-// A bitmap file the report can read, or a metafile the system can play.
-bool IsUsablePicture(const CString& strPath, bool bMetafile)
+// Reads a bitmap file the report can read, of a size a logo can have;
+// false when it is none.
+bool ReadUsableBitmap(const CString& strPath, CDib& dib)
 {
-    if (bMetafile) {
-        HENHMETAFILE hMetafile = ::GetEnhMetaFileW(strPath.GetString());
-        if (hMetafile == nullptr)
-            return false;
-        ::DeleteEnhMetaFile(hMetafile);
-        return true;
-    }
     CFile file;
     if (!file.Open(strPath.GetString(), CFile::modeRead | CFile::shareDenyWrite))
         return false;
-    CDib dib;
     const BOOL bRead = dib.ReadFromFile(&file);
     file.Close();
-    return bRead && dib.GetHeader() != nullptr;
+    if (!bRead || dib.GetHeader() == nullptr)
+        return false;
+    const CSize size = dib.GetImageSize();
+    return size.cx <= kMaxPictureSide && size.cy <= kMaxPictureSide &&
+           static_cast<ULONGLONG>(size.cx) * static_cast<ULONGLONG>(size.cy) <= kMaxPicturePixels;
+}
+
+CFileException WriteError(DWORD dwError, const CString& strPath)
+{
+    return CFileException(CFileException::OsErrorToCause(static_cast<LONG>(dwError)), static_cast<LONG>(dwError),
+                          strPath.GetString(), CFileException::opWrite);
 }
 
 }  // namespace
@@ -178,11 +183,12 @@ CString CBusinessInfoDialog::GetHeaderLogoFile() const
     return GetReportLogoFile(m_pView->m_strDataFolder, kLogoHeader);
 }
 
-bool CBusinessInfoDialog::InstallLogo(const CString& strSource, const CString& strExtension, bool bConvert,
-                                      bool bReplaceOther)
+CBusinessInfoDialog::LogoResult CBusinessInfoDialog::InstallLogo(const CString& strSource,
+                                                                 const CString& strExtension, bool bConvert,
+                                                                 bool bReplaceOther, CFileException& error)
 {
     if (m_pView == nullptr)
-        return false;
+        return LogoResult::kNotUsable;
     const CString strFolder = m_pView->m_strDataFolder;
     const CString strPending = strFolder + kPendingLogoName;
     const CString strCopy = strPending + strExtension;
@@ -192,24 +198,70 @@ bool CBusinessInfoDialog::InstallLogo(const CString& strSource, const CString& s
         ::DeleteFileW(strCopy.GetString());
         ::DeleteFileW(strReady.GetString());
     };
+    auto notUsable = [&] {
+        removeLeftovers();
+        return LogoResult::kNotUsable;
+    };
+    auto notWritten = [&](const CFileException& cause) {
+        removeLeftovers();
+        error = cause;
+        return LogoResult::kNotWritten;
+    };
 
     removeLeftovers();
-    bool bDone = ::CopyFileW(strSource.GetString(), strCopy.GetString(), FALSE) != FALSE;
-    if (bDone && bConvert) {
-        bDone = ConvertImageToDib(strCopy, nullptr, true);
-        ::DeleteFileW(strCopy.GetString());
+    std::vector<BYTE> bytes;
+    if (!ReadPictureFile(strSource, bytes))
+        return notUsable();
+    // Written through the class library, so that a full disk or a folder
+    // that cannot be written is told as such.
+    {
+        CFile file;
+        CFileException openError;
+        if (!file.Open(strCopy.GetString(), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive,
+                       &openError))
+            return notWritten(openError);
+        try {
+            if (!bytes.empty())
+                file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+            file.Close();
+        } catch (const CFileException& writeError) {
+            file.Abort();
+            return notWritten(writeError);
+        }
     }
-    // Only a picture the report can show replaces the logo in use.
+
     CString strLower = strFinalExtension;
     strLower.MakeLower();
-    if (bDone && (strLower == L".bmp" || strLower == L".emf"))
-        bDone = IsUsablePicture(strReady, strLower == L".emf");
+    if (bConvert) {
+        DWORD dwWriteError = 0;
+        const bool bConverted = ConvertImageToDib(strCopy, nullptr, true, &dwWriteError);
+        ::DeleteFileW(strCopy.GetString());
+        if (!bConverted)
+            return dwWriteError != 0 ? notWritten(WriteError(dwWriteError, strReady)) : notUsable();
+    }
+    // Only a picture the report can show replaces the logo in use.
+    if (strLower == L".bmp") {
+        CDib dib;
+        if (!ReadUsableBitmap(strReady, dib))
+            return notUsable();
+        if (dib.IsPaletteOrRunLength()) {
+            // Stored as 24 bits: the preview and the PDF cannot take the others.
+            if (!dib.ConvertToTrueColour())
+                return notUsable();
+            if (!dib.SaveToBitmapFile(strReady.GetString())) {
+                const DWORD dwError = ::GetLastError();
+                return notWritten(WriteError(dwError, strReady));
+            }
+            dib.Clear();
+        }
+    } else if (strLower == L".emf") {
+        if (!CheckMetafile(bytes.data(), bytes.size()))
+            return notUsable();
+    }
     const CString strTarget = strFolder + GetReportLogoName(kLogoHeader) + strFinalExtension;
-    if (bDone)
-        bDone = ::MoveFileExW(strReady.GetString(), strTarget.GetString(), MOVEFILE_REPLACE_EXISTING) != FALSE;
-    if (!bDone) {
-        removeLeftovers();
-        return false;
+    if (!::MoveFileExW(strReady.GetString(), strTarget.GetString(), MOVEFILE_REPLACE_EXISTING)) {
+        const DWORD dwError = ::GetLastError();
+        return notWritten(WriteError(dwError, strTarget));
     }
     if (bReplaceOther) {
         const int nOther = strLower == L".emf" ? kLogoFormatBmp : kLogoFormatEmf;
@@ -217,7 +269,7 @@ bool CBusinessInfoDialog::InstallLogo(const CString& strSource, const CString& s
         if (!strOther.IsEmpty())
             ::DeleteFileW(strOther.GetString());
     }
-    return true;
+    return LogoResult::kInstalled;
 }
 
 bool CBusinessInfoDialog::ImportLogoFile(const CString& strPath)
@@ -226,7 +278,8 @@ bool CBusinessInfoDialog::ImportLogoFile(const CString& strPath)
     const int nDot = strName.ReverseFind(L'.');
     const CString strExtension = nDot >= 0 ? strName.Mid(nDot) : CString();
     const bool bConvert = strExtension == L".jpg" || strExtension == L".tif";
-    return InstallLogo(strPath, strExtension, bConvert, false);
+    CFileException error;
+    return InstallLogo(strPath, strExtension, bConvert, false, error) == LogoResult::kInstalled;
 }
 
 void CBusinessInfoDialog::OnLoadNewLogo()
@@ -257,7 +310,16 @@ void CBusinessInfoDialog::OnLoadNewLogo()
         return;
 
     const bool bConvert = strExtension == L".jpg" || strExtension == L".tif";
-    if (!InstallLogo(strPath, strExtension, bConvert, true)) {
+    CFileException error;
+    const LogoResult result = InstallLogo(strPath, strExtension, bConvert, true, error);
+    if (result == LogoResult::kNotWritten) {
+        // The data folder is at fault, not the picture: the file and the
+        // cause as the class library words them.
+        CString strMessage;
+        error.GetErrorMessage(strMessage);
+        AfxMessageBox((strMessage + L"\n\nThe logo in use has not been changed.").GetString(),
+                      MB_OK | MB_ICONEXCLAMATION);
+    } else if (result == LogoResult::kNotUsable) {
         CString strFormat;
         strFormat.LoadString(IDS_BUS_LOGO_NOT_USABLE);
         CString strMessage;

@@ -60,12 +60,19 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     void SetTexts() override;
 
+    // What became of a picture offered as the header logo.
+    enum class LogoResult { kInstalled, kNotUsable, kNotWritten };
     // Copies the picture into the data folder as the header logo with the
     // given extension (".bmp" or ".emf" once converted). The copy and the
     // conversion go to a temporary file first; only a complete, readable
-    // picture replaces the logo, and with bReplaceOther the header logo of
-    // the other type goes too, so that one header logo remains.
-    bool InstallLogo(const CString& strSource, const CString& strExtension, bool bConvert, bool bReplaceOther);
+    // picture replaces the logo (a palette or run-length bitmap as a 24-bit
+    // one), and with bReplaceOther the header logo of the other type goes
+    // too, so that one header logo remains. kNotWritten: a file of the data
+    // folder could not be written or replaced, which error tells (the file
+    // and the cause: a full disk, a folder that cannot be written, a logo
+    // held open elsewhere). Nothing of the attempt is left behind.
+    LogoResult InstallLogo(const CString& strSource, const CString& strExtension, bool bConvert, bool bReplaceOther,
+                           CFileException& error);
 
     DECLARE_MESSAGE_MAP()
 };

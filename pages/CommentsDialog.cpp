@@ -31,24 +31,31 @@ const int kPreparationBlock[] = {IDC_COMMENTS_PREP_GROUP, IDC_COMMENTS_PREP_LABE
 
 // Line nLine of a text whose lines end with CR, LF or CR LF; past the end,
 // the last line again.
-CString GetTextLine(const CString& strText, int nLine)
-{
-    const std::wstring& text = strText.str();
-    size_t nStart = 0;
-    CString strLine;
-    for (int i = 0; i <= nLine; ++i) {
-        size_t nEnd = text.find_first_of(L"\r\n", nStart);
+// The lines of a text one after the other (CR, LF or a CR LF pair ends a
+// line; the last needs none); once the text is used up, the last line
+// again. One pass over the text however many lines are asked for.
+class CTextLines {
+public:
+    explicit CTextLines(const CString& strText) : m_text(strText.str()) {}
+    CString Next()
+    {
+        if (m_bStarted && m_nStart >= m_text.size())
+            return m_strLast;
+        m_bStarted = true;
+        size_t nEnd = m_text.find_first_of(L"\r\n", m_nStart);
         if (nEnd == std::wstring::npos)
-            nEnd = text.size();
-        strLine = CString(text.substr(nStart, nEnd - nStart).c_str());
-        if (nEnd >= text.size())
-            break;
-        nStart = nEnd + (text.compare(nEnd, 2, L"\r\n") == 0 ? 2 : 1);
-        if (nStart >= text.size())
-            break;
+            nEnd = m_text.size();
+        m_strLast = CString(m_text.substr(m_nStart, nEnd - m_nStart).c_str());
+        m_nStart = nEnd >= m_text.size() ? m_text.size() : nEnd + (m_text.compare(nEnd, 2, L"\r\n") == 0 ? 2 : 1);
+        return m_strLast;
     }
-    return strLine;
-}
+
+private:
+    const std::wstring& m_text;
+    size_t m_nStart = 0;
+    bool m_bStarted = false;
+    CString m_strLast;
+};
 
 }  // namespace
 
@@ -169,8 +176,9 @@ void CCommentsDialog::FitCommentEdit()
     int T = W - Lm - Rm;
 
     const int nLines = static_cast<int>(pField->SendMessage(EM_GETLINECOUNT));
+    CTextLines lines(m_strComments);
     for (int i = 0; i < nLines; ++i) {
-        const CString strLine = GetTextLine(m_strComments, i);
+        const CString strLine = lines.Next();
         RECT rcText{0, 0, 0, 0};
         ::DrawTextW(hDC, strLine.GetString(), strLine.GetLength(), &rcText,
                     DT_CALCRECT | DT_NOCLIP | DT_SINGLELINE | DT_NOPREFIX);

@@ -1,5 +1,6 @@
 #include "report/Dib.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -303,6 +304,119 @@ BOOL CDib::ReadFromFile(CFile* pFile)
     return TRUE;
 }
 
+bool CDib::IsPaletteOrRunLength() const
+{
+    return m_pHeader != nullptr && (m_pHeader->biBitCount <= 8 || m_pHeader->biCompression == BI_RLE4 ||
+                                    m_pHeader->biCompression == BI_RLE8);
+}
+
+BOOL CDib::ConvertToTrueColour()
+{
+    if (m_pHeader == nullptr || m_pBits == nullptr)
+        return FALSE;
+    if (!IsPaletteOrRunLength())
+        return TRUE;
+    const int nBits = m_pHeader->biBitCount;
+    const DWORD nCompression = m_pHeader->biCompression;
+    const LONG w = m_pHeader->biWidth;
+    if ((nBits != 1 && nBits != 4 && nBits != 8) || w <= 0 || m_pHeader->biHeight == 0 ||
+        m_pHeader->biHeight == LONG_MIN)
+        return FALSE;
+    const bool bRle = nCompression == BI_RLE4 || nCompression == BI_RLE8;
+    if (!bRle && nCompression != BI_RGB)
+        return FALSE;
+    const ULONGLONG h = AbsHeight(m_pHeader->biHeight);
+    const bool bTopDown = m_pHeader->biHeight < 0;
+    const ULONGLONG nInRow = RowBytes(nBits, w);
+    if (!bRle && nInRow * h > m_nImageSize)
+        return FALSE;
+
+    std::vector<RGBQUAD> table;
+    if (m_pColourTable != nullptr && m_nColourEntries > 0)
+        table.assign(m_pColourTable, m_pColourTable + m_nColourEntries);
+    if (table.empty())
+        table.push_back(RGBQUAD{0, 0, 0, 0});
+
+    CDib out;
+    if (!out.AllocateImage(w, static_cast<int>(h), 24))
+        return FALSE;
+    BYTE* pOut = out.m_pBits;
+    const size_t nOutRow = static_cast<size_t>(out.m_nRowSize);
+    // y counts from the bottom row.
+    auto put = [&](ULONGLONG x, ULONGLONG y, unsigned nIndex) {
+        if (x >= static_cast<ULONGLONG>(w) || y >= h)
+            return;
+        const RGBQUAD& c = table[std::min<size_t>(nIndex, table.size() - 1)];
+        BYTE* p = pOut + static_cast<size_t>(y) * nOutRow + static_cast<size_t>(x) * 3;
+        p[0] = c.rgbBlue, p[1] = c.rgbGreen, p[2] = c.rgbRed;
+    };
+    const BYTE* pIn = m_pBits;
+    if (!bRle) {
+        std::memset(pOut, 0, out.m_nImageSize);
+        const unsigned nMask = (1u << nBits) - 1;
+        for (ULONGLONG r = 0; r < h; ++r) {
+            const BYTE* pRow = pIn + static_cast<size_t>(r * nInRow);
+            const ULONGLONG y = bTopDown ? h - 1 - r : r;
+            for (ULONGLONG x = 0; x < static_cast<ULONGLONG>(w); ++x) {
+                const ULONGLONG nBit = x * static_cast<ULONGLONG>(nBits);
+                put(x, y, (pRow[nBit / 8] >> (8 - nBits - nBit % 8)) & nMask);
+            }
+        }
+    } else {
+        // What run-length data do not reach stays white, as on paper.
+        for (ULONGLONG r = 0; r < h; ++r) {
+            BYTE* pRow = pOut + static_cast<size_t>(r) * nOutRow;
+            std::memset(pRow, 0xFF, static_cast<size_t>(w) * 3);
+            std::memset(pRow + static_cast<size_t>(w) * 3, 0, nOutRow - static_cast<size_t>(w) * 3);
+        }
+        const bool b8 = nCompression == BI_RLE8;
+        const size_t n = m_nImageSize;
+        auto nibble = [](BYTE b, size_t k) { return k % 2 == 0 ? b >> 4 : b & 0x0F; };
+        size_t i = 0;
+        ULONGLONG x = 0, y = 0;
+        while (i + 2 <= n && y < h) {
+            const BYTE a = pIn[i], b = pIn[i + 1];
+            i += 2;
+            if (a > 0) {   // a pixels of one value (RLE4: two alternating values)
+                for (size_t k = 0; k < a; ++k)
+                    put(x++, y, b8 ? b : nibble(b, k));
+            } else if (b == 0) {   // end of line
+                x = 0;
+                ++y;
+            } else if (b == 1) {   // end of bitmap
+                break;
+            } else if (b == 2) {   // move right and up
+                if (i + 2 > n)
+                    break;
+                x += pIn[i];
+                y += pIn[i + 1];
+                i += 2;
+            } else {   // b pixels as they are, padded to a 16-bit boundary
+                const size_t nBytes = b8 ? b : (static_cast<size_t>(b) + 1) / 2;
+                if (i + nBytes > n)
+                    break;
+                for (size_t k = 0; k < b; ++k)
+                    put(x++, y, b8 ? pIn[i + k] : nibble(pIn[i + k / 2], k));
+                i += nBytes + (nBytes & 1);
+            }
+        }
+    }
+
+    // Take over the new image.
+    Clear();
+    m_pHeader = out.m_pHeader;
+    m_nHeaderOwnership = kOwned;
+    m_pBits = out.m_pBits;
+    m_nBitsOwnership = kOwned;
+    out.m_pHeader = nullptr;
+    out.m_pBits = nullptr;
+    out.m_nHeaderOwnership = kNotOwned;
+    out.m_nBitsOwnership = kNotOwned;
+    ComputeSizes();
+    BuildPalette();
+    return TRUE;
+}
+
 BOOL CDib::WriteToFile(CFile* pFile)
 {
     m_strLastError.Empty();
@@ -369,19 +483,24 @@ BOOL CDib::SaveToBitmapFile(const wchar_t* pszPath)
     HANDLE hFile = ::CreateFileW(pszPath, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
     if (hFile == INVALID_HANDLE_VALUE) {
+        const DWORD dwError = ::GetLastError();
         Fail(L"write error");
+        ::SetLastError(dwError);
         return FALSE;
     }
     HANDLE hMap = ::CreateFileMappingW(hFile, nullptr, PAGE_READWRITE, static_cast<DWORD>(nTotal >> 32),
                                        static_cast<DWORD>(nTotal), nullptr);
     void* pView = hMap != nullptr ? ::MapViewOfFile(hMap, FILE_MAP_WRITE, 0, 0, 0) : nullptr;
     if (pView == nullptr) {
+        // The cause (a full disk) is the caller's to report.
+        const DWORD dwError = ::GetLastError();
         if (hMap != nullptr)
             ::CloseHandle(hMap);
         ::CloseHandle(hFile);
         // No half-made file is left where a picture is expected.
         ::DeleteFileW(pszPath);
         Fail(L"write error");
+        ::SetLastError(dwError);
         return FALSE;
     }
 

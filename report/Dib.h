@@ -44,11 +44,23 @@ public:
     CSize GetImageSize() const;
     // Copies the whole image into (origin, size); 0 without header or bits.
     BOOL DrawStretched(CDC* pDC, CPoint ptOrigin, CSize size);
+    // True for a bitmap of 1, 4 or 8 bits a pixel or a run-length encoded
+    // one: the bitmaps that the system's metafile recording cannot take
+    // (it fails on palette bitmaps and breaks down on run-length ones).
+    bool IsPaletteOrRunLength() const;
+    // Makes such a bitmap a bottom-up 24-bit one of the same pixels (a
+    // bitmap of another kind stays as it is). Pixels that run-length data
+    // skip or never reach are white, as the paper under them; damaged
+    // run-length data end the decoding where they become unreadable.
+    // 0 (and the object unchanged) when there is nothing to convert from
+    // or the new image cannot be allocated.
+    BOOL ConvertToTrueColour();
     // Owned 40-byte header and uninitialised bits; 0 (and empty) for a size
     // or bit count that cannot be allocated.
     BOOL AllocateImage(int nWidth, int nHeight, int nBitCount);
     // Writes the bitmap through a read-write file mapping and attaches the
-    // object to the written file; 0 when it cannot be created or mapped.
+    // object to the written file; 0 when it cannot be created or mapped
+    // (GetLastError then tells why).
     BOOL SaveToBitmapFile(const wchar_t* pszPath);
     // Releases what the object owns and resets every member.
     void Clear();

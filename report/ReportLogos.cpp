@@ -1,11 +1,15 @@
 #include "report/ReportLogos.h"
 
 #include <gdiplus.h>
+#include <objbase.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "framework/File.h"
 #include "report/Dib.h"
@@ -40,7 +44,262 @@ private:
     bool m_bStarted = false;
 };
 
+WORD Word(const BYTE* p, bool bBigEndian)
+{
+    return bBigEndian ? static_cast<WORD>(p[0] << 8 | p[1]) : static_cast<WORD>(p[1] << 8 | p[0]);
+}
+
+DWORD Dword(const BYTE* p, bool bBigEndian)
+{
+    return bBigEndian ? static_cast<DWORD>(Word(p, true)) << 16 | Word(p + 2, true)
+                      : static_cast<DWORD>(Word(p + 2, false)) << 16 | Word(p, false);
+}
+
+bool ReadJpegSize(const BYTE* p, size_t n, CSize& size)
+{
+    size_t i = 2;
+    while (i + 4 <= n) {
+        if (p[i] != 0xFF)
+            return false;
+        const BYTE marker = p[i + 1];
+        if (marker == 0xFF) {   // fill byte
+            ++i;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {   // markers without a length
+            i += 2;
+            continue;
+        }
+        if (marker == 0xD9 || marker == 0xDA)   // end of image or scan data before any frame header
+            return false;
+        const size_t nLength = Word(p + i + 2, true);
+        if (nLength < 2 || i + 2 + nLength > n)
+            return false;
+        const bool bFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (bFrame) {
+            if (nLength < 7)
+                return false;
+            size = CSize(Word(p + i + 7, true), Word(p + i + 5, true));
+            return true;
+        }
+        i += 2 + nLength;
+    }
+    return false;
+}
+
+bool ReadTiffSize(const BYTE* p, size_t n, CSize& size)
+{
+    const bool bBig = p[0] == 'M';
+    const DWORD nIfd = Dword(p + 4, bBig);
+    if (nIfd < 8 || nIfd > n - 2)
+        return false;
+    const size_t nEntries = Word(p + nIfd, bBig);
+    LONGLONG w = -1, h = -1;
+    for (size_t k = 0; k < nEntries; ++k) {
+        const size_t at = nIfd + 2 + 12 * k;
+        if (at + 12 > n)
+            return false;
+        const WORD nTag = Word(p + at, bBig);
+        const WORD nType = Word(p + at + 2, bBig);
+        if (nTag != 256 && nTag != 257)
+            continue;
+        LONGLONG value = -1;
+        if (nType == 3)   // SHORT
+            value = Word(p + at + 8, bBig);
+        else if (nType == 4)   // LONG
+            value = Dword(p + at + 8, bBig);
+        (nTag == 256 ? w : h) = value;
+    }
+    if (w < 0 || h < 0 || w > INT_MAX || h > INT_MAX)
+        return false;
+    size = CSize(static_cast<int>(w), static_cast<int>(h));
+    return true;
+}
+
+bool IsWithinPictureBounds(CSize size)
+{
+    return size.cx > 0 && size.cy > 0 && size.cx <= kMaxPictureSide && size.cy <= kMaxPictureSide &&
+           static_cast<ULONGLONG>(size.cx) * static_cast<ULONGLONG>(size.cy) <= kMaxPicturePixels;
+}
+
+// Record types whose first field is the index of the object they create,
+// and those that name one already made (where the high bit marks a stock
+// object instead).
+bool CreatesObject(DWORD nType)
+{
+    switch (nType) {
+    case EMR_CREATEPEN:
+    case EMR_CREATEBRUSHINDIRECT:
+    case EMR_CREATEPALETTE:
+    case EMR_EXTCREATEFONTINDIRECTW:
+    case EMR_CREATEMONOBRUSH:
+    case EMR_CREATEDIBPATTERNBRUSHPT:
+    case EMR_EXTCREATEPEN:
+    case EMR_CREATECOLORSPACE:
+    case EMR_CREATECOLORSPACEW:
+    case EMR_SETPALETTEENTRIES:
+    case EMR_RESIZEPALETTE:
+    case EMR_SETCOLORSPACE:
+    case EMR_DELETECOLORSPACE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool NamesObject(DWORD nType)
+{
+    return nType == EMR_SELECTOBJECT || nType == EMR_DELETEOBJECT || nType == EMR_SELECTPALETTE;
+}
+
 }   // namespace
+
+bool ReadPictureFile(const CString& strPath, std::vector<BYTE>& bytes)
+{
+    bytes.clear();
+    HANDLE hFile = ::CreateFileW(strPath.GetString(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return false;
+    LARGE_INTEGER length{};
+    bool bRead = ::GetFileSizeEx(hFile, &length) && length.QuadPart >= 0 &&
+                 static_cast<ULONGLONG>(length.QuadPart) <= kMaxPictureFileBytes;
+    if (bRead) {
+        try {
+            bytes.resize(static_cast<size_t>(length.QuadPart));
+        } catch (const std::bad_alloc&) {
+            bRead = false;
+        }
+    }
+    size_t nDone = 0;
+    while (bRead && nDone < bytes.size()) {
+        DWORD nGot = 0;
+        const DWORD nWant = static_cast<DWORD>(std::min<size_t>(bytes.size() - nDone, 1u << 24));
+        bRead = ::ReadFile(hFile, bytes.data() + nDone, nWant, &nGot, nullptr) && nGot > 0;
+        nDone += nGot;
+    }
+    ::CloseHandle(hFile);
+    if (!bRead)
+        bytes.clear();
+    return bRead;
+}
+
+bool ReadPictureSize(const BYTE* p, size_t n, CSize& size)
+{
+    size = CSize(0, 0);
+    if (p == nullptr)
+        return false;
+    if (n >= 26 && p[0] == 'B' && p[1] == 'M') {
+        const DWORD nHeader = Dword(p + 14, false);
+        if (nHeader == 12) {   // the old core header: 16-bit sizes
+            size = CSize(Word(p + 18, false), Word(p + 20, false));
+            return true;
+        }
+        const LONG w = static_cast<LONG>(Dword(p + 18, false));
+        const LONG h = static_cast<LONG>(Dword(p + 22, false));
+        if (h == LONG_MIN)
+            return false;
+        size = CSize(w, h < 0 ? -h : h);   // a negative height is a top-down bitmap
+        return true;
+    }
+    if (n >= 4 && p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF)
+        return ReadJpegSize(p, n, size);
+    if (n >= 10 && ((p[0] == 'I' && p[1] == 'I' && p[2] == 42 && p[3] == 0) ||
+                    (p[0] == 'M' && p[1] == 'M' && p[2] == 0 && p[3] == 42)))
+        return ReadTiffSize(p, n, size);
+    if (n >= 24 && std::memcmp(p, "\x89PNG\r\n\x1a\n", 8) == 0 && std::memcmp(p + 12, "IHDR", 4) == 0) {
+        const DWORD w = Dword(p + 16, true), h = Dword(p + 20, true);
+        if (w > INT_MAX || h > INT_MAX)
+            return false;
+        size = CSize(static_cast<int>(w), static_cast<int>(h));
+        return true;
+    }
+    if (n >= 10 && (std::memcmp(p, "GIF87a", 6) == 0 || std::memcmp(p, "GIF89a", 6) == 0)) {
+        size = CSize(Word(p + 6, false), Word(p + 8, false));
+        return true;
+    }
+    return false;
+}
+
+bool CheckMetafile(const BYTE* p, size_t n, CString* pReason)
+{
+    auto fail = [pReason](const wchar_t* pszReason) {
+        if (pReason != nullptr)
+            *pReason = pszReason;
+        return false;
+    };
+    // The header up to szlMillimeters; later fields are optional.
+    constexpr size_t kMinHeader = 88;
+    if (p == nullptr || n < kMinHeader)
+        return fail(L"shorter than a metafile header");
+    ENHMETAHEADER header{};
+    std::memcpy(&header, p, std::min(n, sizeof header));
+    if (header.iType != EMR_HEADER || header.dSignature != ENHMETA_SIGNATURE)
+        return fail(L"no metafile header");
+    if (header.nSize < kMinHeader || header.nSize % 4 != 0 || header.nBytes > n || header.nSize > header.nBytes)
+        return fail(L"header sizes beyond the file");
+    if (header.nDescription != 0 &&
+        static_cast<ULONGLONG>(header.offDescription) + 2ull * header.nDescription > header.nSize)
+        return fail(L"description beyond the header");
+    if (header.nSize >= 100 && header.cbPixelFormat != 0 &&
+        static_cast<ULONGLONG>(header.offPixelFormat) + header.cbPixelFormat > header.nSize)
+        return fail(L"pixel format beyond the header");
+    if (header.nHandles == 0)
+        return fail(L"no handle table");
+    if (static_cast<LONGLONG>(header.rclFrame.right) - header.rclFrame.left <= 0 ||
+        static_cast<LONGLONG>(header.rclFrame.bottom) - header.rclFrame.top <= 0)
+        return fail(L"empty frame");
+
+    const size_t nEnd = header.nBytes;
+    size_t at = 0;
+    bool bEnded = false;
+    while (at < nEnd) {
+        if (nEnd - at < 8)
+            return fail(L"record header beyond the end");
+        DWORD nType = 0, nSize = 0;
+        std::memcpy(&nType, p + at, 4);
+        std::memcpy(&nSize, p + at + 4, 4);
+        if (nSize < 8 || nSize % 4 != 0 || nSize > nEnd - at)
+            return fail(L"record size");
+        if (at != 0 && nType == EMR_HEADER)
+            return fail(L"second header");
+        if (CreatesObject(nType) || NamesObject(nType)) {
+            if (nSize < 12)
+                return fail(L"object record too short");
+            DWORD nIndex = 0;
+            std::memcpy(&nIndex, p + at + 8, 4);
+            const bool bStock = NamesObject(nType) && (nIndex & 0x80000000u) != 0;
+            if (!bStock && (nIndex == 0 || nIndex >= header.nHandles))
+                return fail(L"object index beyond the handle table");
+        }
+        if (nType == EMR_EOF) {
+            if (at + nSize != nEnd)
+                return fail(L"records after the end-of-file record");
+            if (nSize < 20)
+                return fail(L"end-of-file record too short");
+            DWORD nPalette = 0, offPalette = 0;
+            std::memcpy(&nPalette, p + at + 8, 4);
+            std::memcpy(&offPalette, p + at + 12, 4);
+            if (nPalette != 0 && static_cast<ULONGLONG>(offPalette) + 4ull * nPalette > nSize)
+                return fail(L"palette beyond the end-of-file record");
+            bEnded = true;
+        }
+        at += nSize;
+    }
+    if (!bEnded)
+        return fail(L"no end-of-file record");
+    return true;
+}
+
+HENHMETAFILE LoadCheckedMetafile(const CString& strPath)
+{
+    std::vector<BYTE> bytes;
+    if (!ReadPictureFile(strPath, bytes) || !CheckMetafile(bytes.data(), bytes.size()))
+        return nullptr;
+    DWORD nBytes = 0;
+    std::memcpy(&nBytes, bytes.data() + offsetof(ENHMETAHEADER, nBytes), 4);
+    return ::SetEnhMetaFileBits(nBytes, bytes.data());
+}
 
 CString GetReportLogoName(int nPosition)
 {
@@ -103,6 +362,13 @@ CSize DrawBmpLogo(CDC* pDC, const CRect& rcBox, const CString& strPath, CString*
             file.Close();
         }
     }
+    // Palette and run-length bitmaps cannot go into a page metafile (the
+    // preview's and the PDF's) as they are.
+    if (dib.IsPaletteOrRunLength() && !dib.ConvertToTrueColour()) {
+        dib.Clear();
+        if (pProblem != nullptr)
+            *pProblem = L"Invalid bitmap file";
+    }
     const CSize size = FitBmpLogo(dib.GetImageSize(), rcBox);
     if (dib.GetHeader() == nullptr) {
         if (pProblem != nullptr && !dib.GetLastError().IsEmpty())
@@ -115,7 +381,9 @@ CSize DrawBmpLogo(CDC* pDC, const CRect& rcBox, const CString& strPath, CString*
 
 CSize DrawEmfLogo(CDC* pDC, const CRect& rcBox, const CString& strPath)
 {
-    HENHMETAFILE hMeta = ::GetEnhMetaFileW(strPath.GetString());
+    // Played only after its records have been walked: the system's player
+    // loops for ever on a record of size 0.
+    HENHMETAFILE hMeta = LoadCheckedMetafile(strPath);
     if (hMeta == nullptr)
         return CSize(0, 0);
     ENHMETAHEADER header{};
@@ -143,11 +411,68 @@ CSize DrawReportLogo(CDC* pDC, const CRect& rcBox, const CString& strDataFolder,
     return CSize(0, 0);
 }
 
-bool ConvertImageToDib(const CString& strPath, CDib* pDib, bool bSave)
+namespace {
+
+// A stream over a copy of the bytes, for GDI+ to decode from memory: a
+// decoder that keeps its source open then keeps no file open.
+IStream* MakeMemoryStream(const std::vector<BYTE>& bytes)
 {
-    CGdiplusSession session;
-    if (!session.IsStarted())
+    HGLOBAL hMemory = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    if (hMemory == nullptr)
+        return nullptr;
+    void* pMemory = ::GlobalLock(hMemory);
+    if (pMemory == nullptr) {
+        ::GlobalFree(hMemory);
+        return nullptr;
+    }
+    std::memcpy(pMemory, bytes.data(), bytes.size());
+    ::GlobalUnlock(hMemory);
+    IStream* pStream = nullptr;
+    if (FAILED(::CreateStreamOnHGlobal(hMemory, TRUE, &pStream))) {
+        ::GlobalFree(hMemory);
+        return nullptr;
+    }
+    return pStream;
+}
+
+// Decodes the picture into pDib (24 bits, bottom-up).
+bool DecodeToDib(IStream* pStream, CDib* pDib)
+{
+    // Colours as stored: no embedded colour management.
+    Gdiplus::Bitmap picture(pStream, FALSE);
+    if (picture.GetLastStatus() != Gdiplus::Ok)
         return false;
+    const UINT w = picture.GetWidth();
+    const UINT h = picture.GetHeight();
+    if (w > INT_MAX || h > INT_MAX || !IsWithinPictureBounds(CSize(static_cast<int>(w), static_cast<int>(h))) ||
+        !pDib->AllocateImage(static_cast<int>(w), static_cast<int>(h), 24))
+        return false;
+
+    Gdiplus::Rect rcAll(0, 0, static_cast<INT>(w), static_cast<INT>(h));
+    Gdiplus::BitmapData data{};
+    if (picture.LockBits(&rcAll, Gdiplus::ImageLockModeRead, PixelFormat24bppRGB, &data) != Gdiplus::Ok) {
+        pDib->Clear();
+        return false;
+    }
+    BYTE* pBits = pDib->GetBits();
+    const int nRow = pDib->GetRowSize();
+    for (UINT i = 0; i < h; ++i) {
+        // Bottom-up rows; the padding up to the row's 4-byte multiple is zeroed.
+        BYTE* pOut = pBits + static_cast<size_t>(h - 1 - i) * static_cast<size_t>(nRow);
+        const BYTE* pIn = static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(i) * data.Stride;
+        std::memcpy(pOut, pIn, static_cast<size_t>(w) * 3);
+        std::memset(pOut + static_cast<size_t>(w) * 3, 0, static_cast<size_t>(nRow) - static_cast<size_t>(w) * 3);
+    }
+    picture.UnlockBits(&data);
+    return true;
+}
+
+}   // namespace
+
+bool ConvertImageToDib(const CString& strPath, CDib* pDib, bool bSave, DWORD* pWriteError)
+{
+    if (pWriteError != nullptr)
+        *pWriteError = 0;
     std::unique_ptr<CDib> pOwnDib;
     if (pDib == nullptr) {
         pOwnDib = std::make_unique<CDib>();
@@ -155,41 +480,35 @@ bool ConvertImageToDib(const CString& strPath, CDib* pDib, bool bSave)
     }
     pDib->Clear();
 
-    bool bDone = false;
-    {
-        // Colours as stored: no embedded colour management.
-        Gdiplus::Bitmap picture(strPath.GetString(), FALSE);
-        if (picture.GetLastStatus() != Gdiplus::Ok)
-            return false;
-        const UINT w = picture.GetWidth();
-        const UINT h = picture.GetHeight();
-        if (w == 0 || h == 0 || w > INT_MAX || h > INT_MAX ||
-            !pDib->AllocateImage(static_cast<int>(w), static_cast<int>(h), 24))
-            return false;
+    // The size is read from the header before any decoder sees the picture:
+    // a damaged header that claims thousands of megapixels brings the
+    // system's decoders down.
+    std::vector<BYTE> bytes;
+    CSize size;
+    if (!ReadPictureFile(strPath, bytes) || !ReadPictureSize(bytes.data(), bytes.size(), size) ||
+        !IsWithinPictureBounds(size))
+        return false;
 
-        Gdiplus::Rect rcAll(0, 0, static_cast<INT>(w), static_cast<INT>(h));
-        Gdiplus::BitmapData data{};
-        if (picture.LockBits(&rcAll, Gdiplus::ImageLockModeRead, PixelFormat24bppRGB, &data) != Gdiplus::Ok) {
-            pDib->Clear();
-            return false;
-        }
-        BYTE* pBits = pDib->GetBits();
-        const int nRow = pDib->GetRowSize();
-        for (UINT i = 0; i < h; ++i) {
-            // Bottom-up rows; the padding up to the row's 4-byte multiple is zeroed.
-            BYTE* pOut = pBits + static_cast<size_t>(h - 1 - i) * static_cast<size_t>(nRow);
-            const BYTE* pIn = static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(i) * data.Stride;
-            std::memcpy(pOut, pIn, static_cast<size_t>(w) * 3);
-            std::memset(pOut + static_cast<size_t>(w) * 3, 0, static_cast<size_t>(nRow) - static_cast<size_t>(w) * 3);
-        }
-        picture.UnlockBits(&data);
-        bDone = true;
+    CGdiplusSession session;
+    if (!session.IsStarted())
+        return false;
+    IStream* pStream = MakeMemoryStream(bytes);
+    if (pStream == nullptr)
+        return false;
+    const bool bDone = DecodeToDib(pStream, pDib);
+    pStream->Release();
+    if (!bDone) {
+        pDib->Clear();
+        return false;
     }
-    if (bDone && bSave) {
+    if (bSave) {
         const int nDot = strPath.ReverseFind(L'.');
         const CString strBmp = (nDot >= 0 ? strPath.Left(nDot) : strPath) + L".bmp";
-        if (!pDib->SaveToBitmapFile(strBmp.GetString()))
+        if (!pDib->SaveToBitmapFile(strBmp.GetString())) {
+            if (pWriteError != nullptr)
+                *pWriteError = ::GetLastError();
             return false;
+        }
     }
-    return bDone;
+    return true;
 }

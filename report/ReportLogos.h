@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "framework/Dc.h"
 #include "framework/Geometry.h"
 #include "framework/String.h"
@@ -40,8 +42,41 @@ CSize DrawReportLogo(CDC* pDC, const CRect& rcBox, const CString& strDataFolder,
 CSize DrawBmpLogo(CDC* pDC, const CRect& rcBox, const CString& strPath, CString* pProblem = nullptr);
 CSize DrawEmfLogo(CDC* pDC, const CRect& rcBox, const CString& strPath);
 
+// Bounds of a picture the program takes in. A logo prints at most a few
+// centimetres wide: anything near these is a damaged header, not a logo.
+// Larger files are not read at all.
+constexpr ULONGLONG kMaxPictureFileBytes = 256ull * 1024 * 1024;
+// Width and height each at most this many pixels ...
+constexpr int kMaxPictureSide = 20000;
+// ... and at most this many pixels in all.
+constexpr ULONGLONG kMaxPicturePixels = 50ull * 1000 * 1000;
+
+// The whole of a file no larger than kMaxPictureFileBytes; false when it
+// cannot be read or is larger.
+bool ReadPictureFile(const CString& strPath, std::vector<BYTE>& bytes);
+
+// The width and height that the header of a BMP, JPEG, TIFF, PNG or GIF
+// picture states, without decoding it; false when the bytes are none of
+// these or their header cannot be read.
+bool ReadPictureSize(const BYTE* pBytes, size_t nBytes, CSize& size);
+
+// Walks the records of an enhanced metafile in memory before anything
+// plays it: a header record of the right signature whose byte count lies
+// within the data, every record at least 8 bytes, a multiple of 4 and
+// within that count, the last one the end-of-file record, object handles
+// within the header's table, and a frame that is not empty. The reason of
+// a refusal goes into *pReason when given.
+bool CheckMetafile(const BYTE* pBytes, size_t nBytes, CString* pReason = nullptr);
+// The metafile of a file that CheckMetafile accepts, built from the bytes
+// that were checked; nullptr otherwise. The caller deletes it.
+HENHMETAFILE LoadCheckedMetafile(const CString& strPath);
+
 // Loads a picture through GDI+ into a 24-bit bottom-up bitmap (pDib, or one
 // of the call's own when nullptr); with bSave writes it beside the source as
 // ".bmp". false, and no file written, when the picture cannot be loaded or
-// allocated, or the file cannot be written.
-bool ConvertImageToDib(const CString& strPath, CDib* pDib, bool bSave);
+// allocated, its header states no size or one beyond the bounds above, or
+// the file cannot be written. GDI+ decodes a copy in memory, so the source
+// file is closed again when the call returns (it can be deleted at once).
+// When the bitmap cannot be written, *pWriteError (when given) receives the
+// system's error code; it is 0 for every other outcome.
+bool ConvertImageToDib(const CString& strPath, CDib* pDib, bool bSave, DWORD* pWriteError = nullptr);

@@ -81,25 +81,63 @@ const wchar_t* GetReportFlowFormat(wchar_t chFanCode, int nRing)
     return chFanCode == L'B' && nRing == 4 ? L"%6.1f" : L"%6.0f";
 }
 
+namespace {
+
+// The offset at which line nLine begins, scanning from nFrom, where line
+// nFromLine begins; the text's length when the text ends before it. A CR
+// or form feed ends a line, and the feed of a CR LF pair belongs to the
+// line its CR ended, so that a page never starts with the previous page's
+// feed.
+int FindCommentLineStart(const CString& strComments, int nFrom, int nFromLine, int nLine)
+{
+    const int n = strComments.GetLength();
+    const wchar_t* p = strComments.GetString();
+    int i = nFrom;
+    int nAt = nFromLine;
+    while (nAt < nLine && i < n) {
+        const wchar_t ch = p[i++];
+        if (ch == L'\r' || ch == L'\f') {
+            ++nAt;
+            if (ch == L'\r' && i < n && p[i] == L'\n')
+                ++i;
+        }
+    }
+    return nAt < nLine ? n : i;
+}
+
+}  // namespace
+
+std::vector<int> IndexCommentLines(const CString& strComments, int nEvery)
+{
+    std::vector<int> offsets{0};
+    if (nEvery <= 0)
+        return offsets;
+    const int n = strComments.GetLength();
+    int nLine = 0;
+    for (;;) {
+        const int nNext = FindCommentLineStart(strComments, offsets.back(), nLine, nLine + nEvery);
+        if (nNext >= n)
+            break;
+        offsets.push_back(nNext);
+        nLine += nEvery;
+    }
+    return offsets;
+}
+
+CString GetCommentPageText(const CString& strComments, int nFirstLine, int nLines, int nFromOffset, int nFromLine)
+{
+    if (nLines <= 0)
+        return CString();
+    if (nFromLine > nFirstLine || nFromOffset < 0 || nFromOffset > strComments.GetLength())
+        nFromOffset = 0, nFromLine = 0;
+    const int nBegin = FindCommentLineStart(strComments, nFromOffset, nFromLine, nFirstLine);
+    const int nEnd = FindCommentLineStart(strComments, nBegin, nFirstLine, nFirstLine + nLines);
+    return strComments.Mid(nBegin, nEnd - nBegin);
+}
+
 CString GetCommentPageText(const CString& strComments, int nFirstLine, int nLines)
 {
-    CString s;
-    int nLine = 0;
-    const int nEnd = nFirstLine + nLines;
-    for (int i = 0; i < strComments.GetLength(); ++i) {
-        const wchar_t ch = strComments[i];
-        // The line feed of a CR LF pair belongs to the line its CR ended, so
-        // a page never starts with the previous page's feed.
-        const bool bPairedFeed = ch == L'\n' && i > 0 && strComments[i - 1] == L'\r';
-        const int nOwnLine = bPairedFeed ? nLine - 1 : nLine;
-        if (nOwnLine >= nEnd)
-            break;
-        if (nOwnLine >= nFirstLine)
-            s += ch;
-        if (ch == L'\r' || ch == L'\f')
-            ++nLine;
-    }
-    return s;
+    return GetCommentPageText(strComments, nFirstLine, nLines, 0, 0);
 }
 
 namespace {
@@ -471,9 +509,22 @@ CPoint CSimbrel1View::PrintCommentsPage(CDC* pDC, int nPage, int, int y, int L, 
     y -= L;
     PrintRule(pDC, L, 720, y);
     y -= L;
-    const CString strComments = m_pComments != nullptr ? m_pComments->m_strComments : CString();
-    CString strText = strComments.IsEmpty() ? LoadText(IDS_NONE)
-                                            : GetCommentPageText(strComments, kCommentLinesPerPage * k, nLines);
+    // The text is neither copied nor scanned from its start for each page:
+    // the pages' first lines are found in one pass, so long comments print
+    // in time proportional to their length.
+    const CString strNoComments;
+    const CString& strComments = m_pComments != nullptr ? m_pComments->m_strComments : strNoComments;
+    if (m_pCommentIndexText != strComments.GetString() || m_nCommentIndexLength != strComments.GetLength()) {
+        m_nCommentPageOffsets = IndexCommentLines(strComments, kCommentLinesPerPage);
+        m_pCommentIndexText = strComments.GetString();
+        m_nCommentIndexLength = strComments.GetLength();
+    }
+    const int nFirstLine = kCommentLinesPerPage * k;
+    const bool bIndexed = k >= 0 && k < static_cast<int>(m_nCommentPageOffsets.size());
+    CString strText = strComments.IsEmpty()
+                          ? LoadText(IDS_NONE)
+                          : GetCommentPageText(strComments, nFirstLine, nLines,
+                                               bIndexed ? m_nCommentPageOffsets[k] : 0, bIndexed ? nFirstLine : 0);
     pDC->SelectObject(pBoldFont);
     y -= L;
     CString strTitle = LoadText(IDS_TR_COMMENTS);

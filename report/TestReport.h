@@ -5,6 +5,8 @@
 
 #include "framework/String.h"
 
+#include <vector>
+
 class CBuildingInfoDialog;
 
 // The customer block of page 1: a single blank without a customer name.
@@ -42,3 +44,9 @@ const wchar_t* GetReportFlowFormat(wchar_t chFanCode, int nRing);
 // The characters of lines nFirstLine .. nFirstLine + nLines - 1 of the
 // comments (CR and form feed end a line and belong to it).
 CString GetCommentPageText(const CString& strComments, int nFirstLine, int nLines);
+// The same, found from the offset nFromOffset at which line nFromLine
+// begins (from the start when that line lies after nFirstLine).
+CString GetCommentPageText(const CString& strComments, int nFirstLine, int nLines, int nFromOffset, int nFromLine);
+// The offsets at which lines 0, nEvery, 2 nEvery ... of the comments begin,
+// as far as the text goes: one pass over it.
+std::vector<int> IndexCommentLines(const CString& strComments, int nEvery);

@@ -527,7 +527,11 @@ TEST_F(TestFileTest, FileThatCannotBeCreatedIsReportedByNameAndReason)
     } cases[] = {
         {"read-only file", readOnly, L"denied"},
         {"folder that is gone", Path(L"gone\\Test.bld"), L"incorrect path"},
+        // The file written first, beside the target, cannot be made: it is
+        // the one named, not the target.
+        {"folder in the way of the file written first", Path(L"Blocked.bld"), L"Blocked.bld.new was denied"},
     };
+    ASSERT_TRUE(::CreateDirectoryW((Path(L"Blocked.bld") + L".new").c_str(), nullptr));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m_answerer.ReplyToProgramMessage(IDS_SAVE_NOT_CREATED, IDOK, c.path);
@@ -540,5 +544,7 @@ TEST_F(TestFileTest, FileThatCannotBeCreatedIsReportedByNameAndReason)
     }
     EXPECT_EQ(ReadBytes(readOnly), "old");
     EXPECT_FALSE(FileExists(readOnly + L".new"));
+    EXPECT_FALSE(FileExists(Path(L"Blocked.bld")));
+    ::RemoveDirectoryW((Path(L"Blocked.bld") + L".new").c_str());
     ::SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
 }

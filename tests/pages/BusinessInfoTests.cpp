@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "res/resource.h"
 #include "tests/TestSupport.h"
 #include "tests/app/MessageTestSupport.h"
+#include "tests/report/DamagedPictures.h"
 #include "tests/report/PictureFixtures.h"
 
 namespace {
@@ -281,6 +285,139 @@ TEST_F(BusinessInfoTest, LoadNewLogoKeepsOneHeaderLogoAndNeverLosesTheOldOne)
         if (std::string(c.pszName) == "jpg in capitals") {
             EXPECT_EQ(ReadBytes(Logo(L".bmp")).substr(18, 8), std::string("\x09\0\0\0\x06\0\0\0", 8));
         }
+    }
+}
+
+// Every picture of the table, through ImportLogoFile and through Load New
+// Logo: imported (palette and run-length bitmaps as 24-bit ones), or
+// refused with "could not be used" and the old logo kept byte for byte,
+// with nothing of the attempt left in the data folder.
+TEST_F(BusinessInfoTest, EachSoundOrDamagedPictureIsImportedOrRefusedAndTheOldLogoStays)
+{
+    const std::string oldLogo = SolidBitmap(3, 3, 200, 0, 0);
+    for (const DamagedPicture& picture : DamagedPictures()) {
+        const std::string name(picture.name.begin(), picture.name.end());
+        const std::wstring source = Picture(picture.name.c_str(), picture.bytes);
+        std::wstring extension = picture.name.substr(picture.name.rfind(L'.'));
+        const bool bMetafile = extension == L".emf";
+        const std::wstring installed = bMetafile ? L"ReportLogo-Header.emf" : L"ReportLogo-Header.bmp";
+        // The decoder's verdict on a picture it may take either way, as
+        // ImportLogoFile found it; Load New Logo must agree.
+        bool bExpectImported = picture.outcome == DamagedPicture::kImported;
+        for (const bool bDialog : {false, true}) {
+            SCOPED_TRACE(name + (bDialog ? " through Load New Logo" : " through ImportLogoFile"));
+            RemoveLogos();
+            ASSERT_TRUE(WriteBytes(Logo(L".bmp"), oldLogo));
+            m_answerer.programMessages.clear();
+            m_answerer.messages.clear();
+            bool bImported = false;
+            if (bDialog) {
+                m_answerer.ReplyToProgramMessage(IDS_BUS_REPLACE_LOGO, IDYES);
+                m_answerer.ReplyToFileDialog(source);
+                if (!bExpectImported)
+                    m_answerer.ReplyToProgramMessage(IDS_BUS_LOGO_NOT_USABLE, IDOK);
+                Biz().OnLoadNewLogo();
+                bool bRefused = false;
+                for (const auto& shown : m_answerer.programMessages)
+                    bRefused = bRefused || shown.nIDText == IDS_BUS_LOGO_NOT_USABLE;
+                bImported = !bRefused;
+                EXPECT_TRUE(m_answerer.messages.empty());
+                EXPECT_TRUE(m_answerer.AllRepliesUsed());
+            } else {
+                bImported = Biz().ImportLogoFile(source.c_str());
+                EXPECT_TRUE(m_answerer.programMessages.empty());
+                if (picture.outcome == DamagedPicture::kEither)
+                    bExpectImported = bImported;
+            }
+            EXPECT_EQ(bImported, bExpectImported);
+            if (!bImported) {
+                EXPECT_EQ(LogoFiles(), Names{L"ReportLogo-Header.bmp"});
+                EXPECT_EQ(ReadBytes(Logo(L".bmp")), oldLogo);
+                continue;
+            }
+            // Load New Logo leaves one header logo; ImportLogoFile keeps one of the other type.
+            if (bDialog || !bMetafile) {
+                EXPECT_EQ(LogoFiles(), Names{installed});
+            } else {
+                EXPECT_EQ(LogoFiles(), (Names{L"ReportLogo-Header.bmp", L"ReportLogo-Header.emf"}));
+            }
+            const std::string bytes = ReadBytes(m_data + installed);
+            if (bMetafile) {
+                EXPECT_EQ(bytes, picture.bytes);
+            } else {
+                ASSERT_GE(bytes.size(), 54u);
+                EXPECT_EQ(bytes.substr(0, 2), "BM");
+                WORD nBits = 0;
+                std::memcpy(&nBits, &bytes[28], 2);
+                EXPECT_EQ(nBits, picture.nInstalledBits);
+                if (extension == L".bmp" && picture.nInstalledBits > 8 &&
+                    picture.bytes.size() > 28 && picture.bytes[28] == bytes[28]) {
+                    EXPECT_EQ(bytes, picture.bytes) << "a bitmap that needs no conversion is copied as it is";
+                }
+            }
+        }
+    }
+}
+
+// A logo that cannot be written is told by the file and the cause, not as
+// a picture that "could not be used"; the logo in use stays.
+TEST_F(BusinessInfoTest, ALogoThatCannotBeWrittenNamesTheFileAndTheCause)
+{
+    const std::string oldLogo = SolidBitmap(3, 3, 200, 0, 0);
+    const std::wstring source = Picture(L"fine.bmp", SolidBitmap(8, 4, 0, 90, 170));
+    const std::wstring pending = m_data + L"ReportLogo-Header-new.bmp";
+    struct Case {
+        const char* name;
+        std::function<HANDLE()> block;   // returns a handle to close afterwards, or nullptr
+        const wchar_t* cause;
+        std::wstring file;
+        bool bDiskFull = false;
+    };
+    const Case cases[] = {
+        {"the working file held open by another program",
+         [&] {
+             EXPECT_TRUE(WriteBytes(pending, "held"));
+             return ::CreateFileW(pending.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+         },
+         L"in use by another program", L"ReportLogo-Header-new.bmp"},
+        {"a folder in the way of the working file",
+         [&] {
+             EXPECT_TRUE(::CreateDirectoryW(pending.c_str(), nullptr));
+             return static_cast<HANDLE>(nullptr);
+         },
+         L"denied", L"ReportLogo-Header-new.bmp"},
+        {"a full disk", [] { return static_cast<HANDLE>(nullptr); }, L"not enough space on the disk",
+         L"ReportLogo-Header-new.bmp", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveLogos();
+        ASSERT_TRUE(WriteBytes(Logo(L".bmp"), oldLogo));
+        HANDLE hBlock = c.block();
+        m_answerer.messages.clear();
+        m_answerer.programMessages.clear();
+        m_answerer.ReplyToProgramMessage(IDS_BUS_REPLACE_LOGO, IDYES);
+        m_answerer.ReplyToFileDialog(source);
+        m_answerer.ReplyToMessage(IDOK);
+        {
+            std::unique_ptr<CScopedFileFailure> full;
+            if (c.bDiskFull)
+                full = std::make_unique<CScopedFileFailure>(CFile::FailWritesAfter(10));
+            Biz().OnLoadNewLogo();
+        }
+        if (hBlock != nullptr && hBlock != INVALID_HANDLE_VALUE)
+            ::CloseHandle(hBlock);
+        ::RemoveDirectoryW(pending.c_str());
+        ::DeleteFileW(pending.c_str());
+        EXPECT_TRUE(m_answerer.AllRepliesUsed());
+        ASSERT_EQ(m_answerer.messages.size(), 1u);
+        const std::wstring& text = m_answerer.messages[0].text;
+        EXPECT_NE(text.find(c.cause), std::wstring::npos) << CString(text.c_str()).ToAnsi();
+        EXPECT_NE(text.find(c.file), std::wstring::npos) << CString(text.c_str()).ToAnsi();
+        EXPECT_NE(text.find(L"The logo in use has not been changed."), std::wstring::npos);
+        EXPECT_EQ(m_answerer.programMessages.size(), 1u) << "only the question to replace the logo";
+        EXPECT_EQ(ReadBytes(Logo(L".bmp")), oldLogo);
+        EXPECT_EQ(LogoFiles(), Names{L"ReportLogo-Header.bmp"});
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/TestSupport.h"
+#include "tests/report/DamagedPictures.h"
 #include "tests/report/PictureFixtures.h"
 #include "framework/Dc.h"
 #include "framework/File.h"
@@ -236,6 +237,175 @@ TEST_F(LogoTest, MetafileFitsTheBoxAndDamagedOnesDrawNothing)
         EXPECT_EQ(CSize(0, 0), DrawEmfLogo(&blank.Dc(), rcBox, CString((m_folder + pszName).c_str()))) << pszName;
         EXPECT_EQ(-1, blank.InkBounds().right) << pszName;
     }
+}
+
+// The record types of a metafile, and the bit count and compression of
+// each bitmap it stretches.
+struct CMetafileContent {
+    std::vector<DWORD> types;
+    std::vector<std::pair<WORD, DWORD>> bitmaps;
+};
+
+CMetafileContent ReadMetafile(HENHMETAFILE hMeta)
+{
+    CMetafileContent content;
+    std::vector<BYTE> bits(::GetEnhMetaFileBits(hMeta, 0, nullptr));
+    ::GetEnhMetaFileBits(hMeta, static_cast<UINT>(bits.size()), bits.data());
+    for (size_t off = 0; off + sizeof(EMR) <= bits.size();) {
+        const auto* pRecord = reinterpret_cast<const EMR*>(bits.data() + off);
+        content.types.push_back(pRecord->iType);
+        if (pRecord->iType == EMR_STRETCHDIBITS) {
+            const auto* p = reinterpret_cast<const EMRSTRETCHDIBITS*>(pRecord);
+            const auto* pInfo = reinterpret_cast<const BITMAPINFOHEADER*>(bits.data() + off + p->offBmiSrc);
+            content.bitmaps.emplace_back(pInfo->biBitCount, pInfo->biCompression);
+        }
+        if (pRecord->nSize == 0)
+            break;
+        off += pRecord->nSize;
+    }
+    return content;
+}
+
+// Each picture of the table as the header logo in the data folder (JPEG and
+// TIFF bytes under the bitmap's name), drawn onto a page metafile as the
+// preview and the PDF draw it: sound bitmaps arrive as 24 bits (or the 16
+// and 32 they had), never as palette or run-length ones; a bitmap that
+// cannot be read draws nothing and leaves one problem; a damaged metafile
+// draws nothing and is never played.
+TEST_F(LogoTest, EachPictureOfTheTableDrawsOntoAPageMetafileOrNothing)
+{
+    // The records of a page on which nothing is drawn.
+    size_t nEmptyPage = 0;
+    {
+        CDC dc;
+        dc.Attach(::CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr));
+        dc.SetMapMode(MM_TWIPS);
+        EXPECT_EQ(DrawReportLogo(&dc, CRect(kBox), Folder(), kLogoHeader), CSize(0, 0));
+        HENHMETAFILE hMeta = ::CloseEnhMetaFile(dc.Detach());
+        nEmptyPage = ReadMetafile(hMeta).types.size();
+        ::DeleteEnhMetaFile(hMeta);
+    }
+    for (const DamagedPicture& picture : DamagedPictures()) {
+        const std::string name(picture.name.begin(), picture.name.end());
+        SCOPED_TRACE(name);
+        const bool bMetafile = picture.name.substr(picture.name.rfind(L'.')) == L".emf";
+        const bool bBitmap = picture.name.substr(picture.name.rfind(L'.')) == L".bmp";
+        ::DeleteFileW((m_folder + L"ReportLogo-Header.bmp").c_str());
+        ::DeleteFileW((m_folder + L"ReportLogo-Header.emf").c_str());
+        ASSERT_TRUE(WriteBytes(m_folder + (bMetafile ? L"ReportLogo-Header.emf" : L"ReportLogo-Header.bmp"),
+                               picture.bytes));
+        CDC dc;
+        dc.Attach(::CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr));
+        dc.SetMapMode(MM_TWIPS);
+        CString strProblem;
+        const CSize size = DrawReportLogo(&dc, CRect(kBox), Folder(), kLogoHeader, &strProblem);
+        HENHMETAFILE hMeta = ::CloseEnhMetaFile(dc.Detach());
+        ASSERT_NE(hMeta, nullptr);
+        const CMetafileContent content = ReadMetafile(hMeta);
+        ::DeleteEnhMetaFile(hMeta);
+        for (const auto& bitmap : content.bitmaps) {
+            EXPECT_GE(bitmap.first, 16) << "no palette bitmap reaches the page";
+            EXPECT_TRUE(bitmap.second == BI_RGB || bitmap.second == BI_BITFIELDS) << "no run-length bitmap";
+        }
+        const bool bDrawn = content.types.size() > nEmptyPage;
+        if (bMetafile) {
+            EXPECT_EQ(bDrawn, picture.outcome == DamagedPicture::kImported);
+            EXPECT_TRUE(strProblem.IsEmpty());
+            EXPECT_EQ(size.cx > 0, bDrawn);
+            continue;
+        }
+        if (bBitmap && picture.outcome == DamagedPicture::kImported) {
+            EXPECT_EQ(content.bitmaps.size(), 1u);
+            EXPECT_TRUE(strProblem.IsEmpty());
+        }
+        if (content.bitmaps.empty()) {
+            EXPECT_FALSE(strProblem.IsEmpty()) << "a bitmap that cannot be read is told";
+            EXPECT_EQ(size, CSize(3240, 0)) << "the letterhead still moves right of the box";
+        }
+    }
+}
+
+// Palette and run-length bitmaps made 24-bit keep their pixels: both drawn
+// by the system onto white memory pages give the same pixels (run-length
+// pixels the data skip stay white).
+TEST(DibConversion, PaletteAndRunLengthBitmapsKeepTheirPixelsAsTwentyFourBits)
+{
+    auto drawOnWhite = [](const CDib& dib) {
+        const CSize size = dib.GetImageSize();
+        BITMAPINFO bmi{};
+        bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
+        bmi.bmiHeader.biWidth = size.cx;
+        bmi.bmiHeader.biHeight = -size.cy;
+        bmi.bmiHeader.biPlanes = 1;
+        bmi.bmiHeader.biBitCount = 32;
+        void* pBits = nullptr;
+        HBITMAP hBitmap = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+        std::vector<DWORD> pixels(static_cast<size_t>(size.cx) * size.cy, 0);
+        if (hBitmap == nullptr)
+            return pixels;
+        std::fill(static_cast<DWORD*>(pBits), static_cast<DWORD*>(pBits) + pixels.size(), 0x00FFFFFFu);
+        HDC hDC = ::CreateCompatibleDC(nullptr);
+        HGDIOBJ hOld = ::SelectObject(hDC, hBitmap);
+        ::StretchDIBits(hDC, 0, 0, size.cx, size.cy, 0, 0, size.cx, size.cy, dib.GetBits(),
+                        reinterpret_cast<const BITMAPINFO*>(dib.GetHeader()), DIB_RGB_COLORS, SRCCOPY);
+        ::GdiFlush();
+        std::memcpy(pixels.data(), pBits, pixels.size() * 4);
+        ::SelectObject(hDC, hOld);
+        ::DeleteDC(hDC);
+        ::DeleteObject(hBitmap);
+        for (DWORD& p : pixels)
+            p &= 0xFFFFFF;
+        return pixels;
+    };
+    const std::wstring folder = MakeTempFolder(L"DibConversion");
+    int nChecked = 0;
+    for (const DamagedPicture& picture : DamagedPictures()) {
+        if (picture.name.substr(picture.name.rfind(L'.')) != L".bmp" || picture.outcome != DamagedPicture::kImported)
+            continue;
+        SCOPED_TRACE(std::string(picture.name.begin(), picture.name.end()));
+        const std::wstring path = folder + picture.name;
+        ASSERT_TRUE(WriteBytes(path, picture.bytes));
+        CDib original, converted;
+        for (CDib* pDib : {&original, &converted}) {
+            CFile file;
+            ASSERT_TRUE(file.Open(path.c_str(), CFile::modeRead | CFile::shareDenyWrite));
+            ASSERT_TRUE(pDib->ReadFromFile(&file));
+        }
+        if (!original.IsPaletteOrRunLength())
+            continue;
+        // The system's decoder of run-length data is the reference only for
+        // data that stay within the image.
+        if (picture.name.find(L"wild") != std::wstring::npos)
+            continue;
+        ASSERT_TRUE(converted.ConvertToTrueColour());
+        EXPECT_FALSE(converted.IsPaletteOrRunLength());
+        EXPECT_EQ(converted.GetHeader()->biBitCount, 24);
+        EXPECT_EQ(converted.GetHeader()->biCompression, static_cast<DWORD>(BI_RGB));
+        EXPECT_GT(converted.GetHeader()->biHeight, 0);
+        EXPECT_EQ(converted.GetImageSize(), original.GetImageSize());
+        EXPECT_EQ(drawOnWhite(converted), drawOnWhite(original));
+        ++nChecked;
+    }
+    EXPECT_EQ(nChecked, 6) << "1, 4 and 8 bits, top-down 8 bits, RLE8 and RLE4";
+
+    // Damaged run-length data end the decoding; what they reached is kept.
+    CDib wild;
+    CFile file;
+    const std::wstring path = folder + L"wild.bmp";
+    for (const DamagedPicture& picture : DamagedPictures())
+        if (picture.name == L"rle8-wild-runs.bmp")
+            ASSERT_TRUE(WriteBytes(path, picture.bytes));
+    ASSERT_TRUE(file.Open(path.c_str(), CFile::modeRead | CFile::shareDenyWrite));
+    ASSERT_TRUE(wild.ReadFromFile(&file));
+    ASSERT_TRUE(wild.ConvertToTrueColour());
+    // The first run (colour 7) fills the bottom row and stops at its end.
+    const RGBQUAD expected{BYTE(7 * 53), BYTE(7 * 91), BYTE(7 * 37), 0};
+    for (int x = 0; x < 4; ++x) {
+        EXPECT_EQ(wild.GetBits()[3 * x], expected.rgbBlue) << x;
+        EXPECT_EQ(wild.GetBits()[3 * x + 1], expected.rgbGreen) << x;
+        EXPECT_EQ(wild.GetBits()[3 * x + 2], expected.rgbRed) << x;
+    }
+    EXPECT_EQ(wild.GetBits()[wild.GetRowSize()], 0xFF) << "the top row was never reached: white";
 }
 
 // Each pixel of the converted bitmap against what GDI+ decodes from the file.

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,11 @@
 #include "pdfdriver/PdfDriverOptions.h"
 #include "pdfdriver/PdfPrinter.h"
 #include "report/PrintFrame.h"
+#include "report/TestReport.h"
 #include "res/resource.h"
 #include "testrun/TestGraph1.h"
 #include "tests/TestSupport.h"
+#include "tests/report/DamagedPictures.h"
 #include "tests/report/PictureFixtures.h"
 
 namespace {
@@ -436,6 +439,54 @@ TEST_F(PdfOutputTest, LogosAreImagesAndADamagedOneIsReportedOnce)
     }
 }
 
+// Whether the report draws a picture of the table placed in the data folder
+// as the header logo (JPEG and TIFF bytes under the bitmap's name), and
+// whether it tells of an unreadable bitmap.
+struct LogoInDataFolder {
+    std::wstring file;   // ReportLogo-Header.bmp or .emf
+    bool bDrawnBitmap;
+    bool bProblem;
+};
+LogoInDataFolder PlaceInDataFolder(const DamagedPicture& picture)
+{
+    const std::wstring extension = picture.name.substr(picture.name.rfind(L'.'));
+    if (extension == L".emf")
+        return {L"ReportLogo-Header.emf", false, false};
+    // Whole bitmaps are drawn; one wider than an import allows is read too,
+    // but is more than the PDF writer takes as an image.
+    const bool bImported = extension == L".bmp" && picture.outcome == DamagedPicture::kImported;
+    const bool bReadable = bImported || picture.name == L"too-wide.bmp";
+    return {L"ReportLogo-Header.bmp", bImported, !bReadable};
+}
+
+// Each picture of the table as the header logo: the test report still goes
+// to PDF, with the logo as an image when it can be drawn and the problem
+// of a bitmap that cannot be read told once for the whole job.
+TEST_F(PdfOutputTest, EachDamagedLogoInTheDataFolderStillGivesThePdf)
+{
+    const std::wstring folder(m_pView->m_strDataFolder.GetString());
+    for (const DamagedPicture& picture : DamagedPictures()) {
+        SCOPED_TRACE(std::string(picture.name.begin(), picture.name.end()));
+        ::DeleteFileW((folder + L"ReportLogo-Header.bmp").c_str());
+        ::DeleteFileW((folder + L"ReportLogo-Header.emf").c_str());
+        const LogoInDataFolder logo = PlaceInDataFolder(picture);
+        ASSERT_TRUE(WriteBytes(folder + logo.file, picture.bytes));
+        CTestAnswerer answerer;
+        CScopedAnswerer scoped(answerer);
+        if (logo.bProblem)
+            answerer.ReplyToMessage(IDOK);
+        const std::wstring path = PrintOutFolder() + L"pdf-damaged-logo-table.pdf";
+        ::DeleteFileW(path.c_str());
+        PdfTestReport(answerer, path);
+        EXPECT_TRUE(answerer.AllRepliesUsed());
+        EXPECT_EQ(answerer.messages.size(), logo.bProblem ? 1u : 0u);
+        const std::string pdf = ReadBytes(path);
+        EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
+        EXPECT_EQ(pdf.find("/Subtype/Image") != std::string::npos, logo.bDrawnBitmap);
+    }
+    ::DeleteFileW((PrintOutFolder() + L"pdf-damaged-logo-table.pdf").c_str());
+}
+
 // One closed test of slot d on Q = C P^n.
 void AddTest(CTestGraph1& g, int d, double dC, double dN)
 {
@@ -543,6 +594,56 @@ TEST_F(PdfOutputTest, Benchmark20PageTestReport)
                 "(goal: under 1 s and at most 2)\n",
                 dDraw, dPdf, dDraw > 0 ? dPdf / dDraw : 0.0);
     Expect(L"pdf-benchmark-20-pages", {"BUILDING LEAKAGE TEST", "Comment line 60 about the building envelope."});
+}
+
+// Printing 1, 2, 4 and 8 MB of comments (lines of 64 characters): the
+// times are printed, not judged; they grow with the length, not with its
+// square. Each run checks its page count and the last page's last line.
+TEST_F(PdfOutputTest, BenchmarkLongComments)
+{
+    AddTest(*m_pView->m_pTestGraph, 0, 100.0, 0.65);
+    m_pView->m_pSettings->m_chDirectionLetter[0] = L'P';
+    m_pView->m_pSettings->m_chMethodLetter[0] = L'A';
+    double dPerMegabyte[4] = {};
+    int k = 0;
+    for (int nMegabytes : {1, 2, 4, 8}) {
+        const int nLines = nMegabytes * 1024 * 1024 / (64 * sizeof(wchar_t));
+        std::wstring text;
+        text.reserve(static_cast<size_t>(nLines) * 64);
+        wchar_t line[80];
+        for (int i = 0; i < nLines; ++i) {
+            std::swprintf(line, 80, L"Line %07d of the comments on the building envelope and fan....\r\n", i);
+            text += line;
+        }
+        m_pView->m_pComments->m_strComments = CString(text.c_str());
+        CDrawOnly drawOnly;
+        m_pView->m_nReportType = kReportTest;
+        m_pView->m_pPageWriter = &drawOnly;
+        const auto t0 = std::chrono::steady_clock::now();
+        ASSERT_TRUE(m_pView->OnFilePrint());
+        const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        m_pView->m_pPageWriter = nullptr;
+        const int nCommentPages = static_cast<int>(m_pView->m_nCommentLinesOnPage.size());
+        EXPECT_EQ(drawOnly.nPages, m_pView->m_nTotalPages);
+        EXPECT_EQ(m_pView->m_nFirstCommentsPage + nCommentPages - 1, m_pView->m_nTotalPages);
+        int nPlanned = 0;
+        for (int n : m_pView->m_nCommentLinesOnPage)
+            nPlanned += n;
+        EXPECT_EQ(nPlanned, nLines);
+        // The last page holds the last line and nothing after it.
+        const int nLast = nCommentPages - 1;
+        const CString strLast = GetCommentPageText(m_pView->m_pComments->m_strComments, kCommentLinesPerPage * nLast,
+                                                   m_pView->m_nCommentLinesOnPage[nLast]);
+        CString strExpectedEnd;
+        // (The comments page drops the last line break when it stores the text.)
+        strExpectedEnd.Format(L"Line %07d of the comments on the building envelope and fan....", nLines - 1);
+        EXPECT_EQ(strLast.Right(strExpectedEnd.GetLength()), strExpectedEnd);
+        dPerMegabyte[k++] = dSeconds / nMegabytes;
+        std::printf("[ BENCH    ] %d MB of comments: %d pages printed in %.3f s (%.3f s a megabyte)\n", nMegabytes,
+                    drawOnly.nPages, dSeconds, dSeconds / nMegabytes);
+    }
+    std::printf("[ BENCH    ] seconds a megabyte from 1 to 8 MB: %.3f %.3f %.3f %.3f (linear: about equal)\n",
+                dPerMegabyte[0], dPerMegabyte[1], dPerMegabyte[2], dPerMegabyte[3]);
 }
 
 }  // namespace

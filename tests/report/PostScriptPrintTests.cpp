@@ -31,6 +31,7 @@
 #include "report/MarkupText.h"
 #include "report/PrintFrame.h"
 #include "report/ReportLogos.h"
+#include "tests/report/DamagedPictures.h"
 #include "report/TextTable.h"
 #include "testrun/TestGraph1.h"
 #include "tests/TestSupport.h"
@@ -170,6 +171,34 @@ TEST_F(PostScriptPrintTest, TestReportHeadWithEachKindOfLogo)
                            {"BUILDING LEAKAGE TEST", "Tight Homes Testing", "12 Main Street", "555-0100"});
     }
     EXPECT_EQ(m_answerer.nDialogs, 4);
+}
+
+// Each picture of the table as the header logo in the data folder (JPEG and
+// TIFF bytes under the bitmap's name): the test report prints all its
+// pages, and a bitmap that cannot be read is told once for the job.
+TEST_F(PostScriptPrintTest, EachDamagedLogoInTheDataFolderStillPrints)
+{
+    m_pView->m_nReportType = kReportTest;
+    for (const DamagedPicture& picture : DamagedPictures()) {
+        SCOPED_TRACE(std::string(picture.name.begin(), picture.name.end()));
+        const std::wstring extension = picture.name.substr(picture.name.rfind(L'.'));
+        ::DeleteFileW((m_folder + L"ReportLogo-Header.bmp").c_str());
+        ::DeleteFileW((m_folder + L"ReportLogo-Header.emf").c_str());
+        const bool bMetafile = extension == L".emf";
+        ASSERT_TRUE(WriteBytes(m_folder + (bMetafile ? L"ReportLogo-Header.emf" : L"ReportLogo-Header.bmp"),
+                               picture.bytes));
+        const bool bReadable = extension == L".bmp" && (picture.outcome == DamagedPicture::kImported ||
+                                                        picture.name == L"too-wide.bmp");
+        const bool bProblem = !bMetafile && !bReadable;
+        m_answerer.messages.clear();
+        if (bProblem)
+            m_answerer.ReplyToMessage(IDOK);
+        const std::wstring path = Print(L"damaged-logo-table");
+        EXPECT_TRUE(m_answerer.AllRepliesUsed());
+        EXPECT_EQ(m_answerer.messages.size(), bProblem ? 1u : 0u);
+        EXPECT_EQ(CountPostScriptPages(path), m_pView->m_nTotalPages);
+        ::DeleteFileW(path.c_str());
+    }
 }
 
 // The zone data report on paper: chart, zone table and data rows on page 1,

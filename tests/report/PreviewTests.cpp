@@ -20,6 +20,7 @@
 #include "testrun/TestGraph1.h"
 #include "tests/app/MessageTestSupport.h"
 #include "tests/TestSupport.h"
+#include "tests/report/DamagedPictures.h"
 #include "tests/report/PictureFixtures.h"
 
 namespace {
@@ -207,6 +208,43 @@ TEST_F(PreviewTest, TestReportPagesInAnyOrder)
     EXPECT_FALSE(inOrder[0] == inOrder[1]);
     ClickItem(ToolBar(), ID_AFX_PREVIEW_CLOSE);
     EXPECT_TRUE(PumpUntil([&] { return m_pFrame->GetActiveView() == m_pView; }));
+}
+
+// Each picture of the table as the header logo in the data folder (JPEG and
+// TIFF bytes under the bitmap's name): the preview shows the first page,
+// and a bitmap that cannot be read is told once, when the preview ends.
+TEST_F(PreviewTest, EachDamagedLogoInTheDataFolderStillPreviews)
+{
+    AddTests();
+    const std::wstring folder(m_pView->m_strDataFolder.GetString());
+    for (const DamagedPicture& picture : DamagedPictures()) {
+        SCOPED_TRACE(std::string(picture.name.begin(), picture.name.end()));
+        const std::wstring extension = picture.name.substr(picture.name.rfind(L'.'));
+        ::DeleteFileW((folder + L"ReportLogo-Header.bmp").c_str());
+        ::DeleteFileW((folder + L"ReportLogo-Header.emf").c_str());
+        const bool bMetafile = extension == L".emf";
+        ASSERT_TRUE(WriteBytes(folder + (bMetafile ? L"ReportLogo-Header.emf" : L"ReportLogo-Header.bmp"),
+                               picture.bytes));
+        const bool bReadable = extension == L".bmp" && (picture.outcome == DamagedPicture::kImported ||
+                                                        picture.name == L"too-wide.bmp");
+        const bool bProblem = !bMetafile && !bReadable;
+        m_answerer.messages.clear();
+        if (bProblem)
+            m_answerer.ReplyToMessage(IDOK);
+        ASSERT_NO_FATAL_FAILURE(StartPreview(kReportTest));
+        for (UINT n : {1u, 1u}) {   // drawn twice: still one message
+            HENHMETAFILE h = Preview()->RenderPage(n);
+            ASSERT_NE(h, nullptr);
+            EXPECT_GT(MetafileTexts(h).size(), 10u);
+            ::DeleteEnhMetaFile(h);
+        }
+        ClickItem(ToolBar(), ID_AFX_PREVIEW_CLOSE);
+        ASSERT_TRUE(PumpUntil([&] { return m_pFrame->GetActiveView() == m_pView; }));
+        EXPECT_TRUE(m_answerer.AllRepliesUsed());
+        EXPECT_EQ(m_answerer.messages.size(), bProblem ? 1u : 0u);
+    }
+    ::DeleteFileW((folder + L"ReportLogo-Header.bmp").c_str());
+    ::DeleteFileW((folder + L"ReportLogo-Header.emf").c_str());
 }
 
 // Print in the preview closes it and prints the same report through the

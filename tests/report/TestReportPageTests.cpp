@@ -658,6 +658,50 @@ TEST_F(TestReportPageTest, DataPageRowsAndDeviations)
     EXPECT_EQ(FindAll(fitted, L"n/a").size(), 4u);
 }
 
+// The page texts found from the page index are those found by walking the
+// whole text character by character (CR and form feed end a line, the feed
+// of a CR LF pair belongs to the line its CR ended).
+TEST(CommentPageText, FoundFromTheIndexAsFromTheStart)
+{
+    auto walk = [](const CString& s, int nFirst, int nLines) {
+        CString r;
+        int nLine = 0;
+        for (int i = 0; i < s.GetLength(); ++i) {
+            const wchar_t ch = s[i];
+            const int nOwn = ch == L'\n' && i > 0 && s[i - 1] == L'\r' ? nLine - 1 : nLine;
+            if (nOwn >= nFirst + nLines)
+                break;
+            if (nOwn >= nFirst)
+                r += ch;
+            if (ch == L'\r' || ch == L'\f')
+                ++nLine;
+        }
+        return r;
+    };
+    const wchar_t* texts[] = {
+        L"", L"one", L"one\r\ntwo\r\n", L"a\r\r\nb\r\r\nc", L"\r\n\r\n\r\n", L"x\ny\nz", L"p\fq\f\r\nr",
+        L"\n\r\n\r\r\r\n\f\f", L"line\r", L"1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7",
+    };
+    for (const wchar_t* pszText : texts) {
+        const CString strText(pszText);
+        for (int nEvery : {1, 2, 3}) {
+            const std::vector<int> index = IndexCommentLines(strText, nEvery);
+            ASSERT_FALSE(index.empty());
+            EXPECT_EQ(index[0], 0);
+            for (int k = 0; k < 8; ++k)
+                for (int nLines : {0, 1, nEvery, 2 * nEvery}) {
+                    const int nFirst = k * nEvery;
+                    const bool bIndexed = k < static_cast<int>(index.size());
+                    EXPECT_EQ(GetCommentPageText(strText, nFirst, nLines, bIndexed ? index[k] : 0,
+                                                 bIndexed ? nFirst : 0),
+                              walk(strText, nFirst, nLines))
+                        << CString(pszText).ToAnsi() << " every " << nEvery << " page " << k << " lines " << nLines;
+                    EXPECT_EQ(GetCommentPageText(strText, nFirst, nLines), walk(strText, nFirst, nLines));
+                }
+        }
+    }
+}
+
 TEST_F(TestReportPageTest, CommentsPagesOfAHundredLines)
 {
     CString strComments;
