@@ -94,6 +94,18 @@ int MillimetresToTwips(int nMillimetres);
 // The height of a line of the font selected into pDC, leading included.
 int GetLineHeight(CDC* pDC);
 
+// Texts made to fit their room in the DC's current font, so that nothing
+// runs past the paper's edge or into the next column. A text that fits
+// comes back unchanged. A longer one is cut at the end with "...".
+CString FitTextToWidth(CDC* pDC, const CString& strText, int nWidth);
+// Each line of a text broken at line feeds, fitted alone.
+CString FitLinesToWidth(CDC* pDC, const CString& strText, int nWidth);
+// strLead followed by a file path fitted in the middle: the drive (or the
+// server) with the first folder, "...", and as many of the last folders as
+// fit before the whole file name. Only when even that is too long does the
+// name itself lose its end.
+CString FitPathToWidth(CDC* pDC, const CString& strLead, const CString& strPath, int nWidth);
+
 // Drawing routines.
 // The text with its top-left corner at (x, y), neither clipped nor
 // wrapped; its extent in the current font.

@@ -121,7 +121,10 @@ int CTextTable::Draw(CDC* pDC)
             else if (m_nAlign[i][c] == CMarkupText::kAlignRight)
                 rcCell.right -= nMargin;
             rcCell.OffsetRect(0, u / 8);
-            markup.DrawMultiLine(pDC, rcCell, m_pCellFont, m_pRowTexts[i][c], m_nAlign[i][c]);
+            // A cell's text stays inside its cell, a margin from either side.
+            const CString strCell =
+                markup.FitToWidth(pDC, m_pCellFont, m_pRowTexts[i][c], nColumnWidth[c] - 2 * nMargin);
+            markup.DrawMultiLine(pDC, rcCell, m_pCellFont, strCell, m_nAlign[i][c]);
         }
     }
 
