@@ -252,13 +252,15 @@ int CMarkupText::MeasureLine(CDC* pDC, CFont* pBaseFont, const CString& strText)
     return m_nMeasuredWidth;
 }
 
-CString CMarkupText::FitToWidth(CDC* pDC, CFont* pBaseFont, const CString& strText, int nWidth)
+CString CMarkupText::FitToWidth(CDC* pDC, CFont* pBaseFont, const CString& strText, int nWidth, int nCutWidth)
 {
+    if (nCutWidth < 0)
+        nCutWidth = nWidth;
     const std::vector<CString> lines = SplitLines(strText);
     std::vector<CString> fitted;
     bool bChanged = false;
     for (const CString& strLine : lines) {
-        fitted.push_back(FitLineToWidth(pDC, pBaseFont, strLine, nWidth));
+        fitted.push_back(FitLineToWidth(pDC, pBaseFont, strLine, nWidth, nCutWidth));
         bChanged = bChanged || !(fitted.back() == strLine);
     }
     // A text that fits is drawn exactly as it was written.
@@ -270,7 +272,7 @@ CString CMarkupText::FitToWidth(CDC* pDC, CFont* pBaseFont, const CString& strTe
     return strJoined;
 }
 
-CString CMarkupText::FitLineToWidth(CDC* pDC, CFont* pBaseFont, const CString& strLine, int nWidth)
+CString CMarkupText::FitLineToWidth(CDC* pDC, CFont* pBaseFont, const CString& strLine, int nWidth, int nCutWidth)
 {
     if (MeasureLine(pDC, pBaseFont, strLine) <= nWidth)
         return strLine;
@@ -317,7 +319,7 @@ CString CMarkupText::FitLineToWidth(CDC* pDC, CFont* pBaseFont, const CString& s
     int nHigh = nTextChars - 1;
     while (nLow < nHigh) {
         const int nMid = (nLow + nHigh + 1) / 2;
-        if (MeasureLine(pDC, pBaseFont, Cut(nMid)) <= nWidth)
+        if (MeasureLine(pDC, pBaseFont, Cut(nMid)) <= nCutWidth)
             nLow = nMid;
         else
             nHigh = nMid - 1;

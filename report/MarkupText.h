@@ -38,10 +38,10 @@ public:
 
     // The width DrawLine gives the text in the base font (logical units).
     int MeasureLine(CDC* pDC, CFont* pBaseFont, const CString& strText);
-    // The text as it fits nWidth: unchanged when it does, else its last
-    // characters give way to "..." (keywords stay); each line of a text of
-    // several lines is fitted alone.
-    CString FitToWidth(CDC* pDC, CFont* pBaseFont, const CString& strText, int nWidth);
+    // The text unchanged when it fits nWidth, else cut to nCutWidth (-1:
+    // nWidth): its last characters give way to "..." (keywords stay). Each
+    // line of a text of several lines is fitted alone.
+    CString FitToWidth(CDC* pDC, CFont* pBaseFont, const CString& strText, int nWidth, int nCutWidth = -1);
 
     // Draws the lines of a text separated by "\n" one below the other (at
     // most ten; an empty line between two separators is skipped, the piece
@@ -62,7 +62,7 @@ public:
     int m_nIndent = 0;              // blanks before a line started by "\n"; kept between calls
 
 private:
-    CString FitLineToWidth(CDC* pDC, CFont* pBaseFont, const CString& strLine, int nWidth);
+    CString FitLineToWidth(CDC* pDC, CFont* pBaseFont, const CString& strLine, int nWidth, int nCutWidth);
     bool m_bMeasureOnly = false;   // DrawLine measures and draws nothing
     int m_nMeasuredWidth = 0;
     // The leading decimal digits of up to two characters; 0 when none.

@@ -279,10 +279,11 @@ bool IsPathSeparator(wchar_t ch)
 
 }  // namespace
 
-CString FitTextToWidth(CDC* pDC, const CString& strText, int nWidth)
+CString FitTextToWidth(CDC* pDC, const CString& strText, int nRoom)
 {
-    if (TextWidthOf(pDC, strText) <= nWidth)
+    if (TextWidthOf(pDC, strText) <= nRoom)
         return strText;
+    const int nWidth = GetFittingWidth(nRoom);
     // The longest start that fits with the ellipsis: widths grow with the
     // length, so halving the range finds it.
     int nLow = 0;
@@ -315,10 +316,11 @@ CString FitLinesToWidth(CDC* pDC, const CString& strText, int nWidth)
     return strFitted;
 }
 
-CString FitPathToWidth(CDC* pDC, const CString& strLead, const CString& strPath, int nWidth)
+CString FitPathToWidth(CDC* pDC, const CString& strLead, const CString& strPath, int nRoom)
 {
-    if (TextWidthOf(pDC, strLead + strPath) <= nWidth)
+    if (TextWidthOf(pDC, strLead + strPath) <= nRoom)
         return strLead + strPath;
+    const int nWidth = GetFittingWidth(nRoom);
     const int n = strPath.GetLength();
     int nName = n;
     while (nName > 0 && !IsPathSeparator(strPath.GetAt(nName - 1)))
@@ -353,5 +355,5 @@ CString FitPathToWidth(CDC* pDC, const CString& strLead, const CString& strPath,
     const CString strNameOnly = strLead + kEllipsis + strSeparator + strName;
     if (TextWidthOf(pDC, strNameOnly) <= nWidth)
         return strNameOnly;
-    return FitTextToWidth(pDC, strNameOnly, nWidth);
+    return FitTextToWidth(pDC, strNameOnly, nRoom);
 }

@@ -97,6 +97,14 @@ int GetLineHeight(CDC* pDC);
 // Texts made to fit their room in the DC's current font, so that nothing
 // runs past the paper's edge or into the next column. A text that fits
 // comes back unchanged. A longer one is cut at the end with "...".
+// A text that is cut keeps a sixteenth of the room free: Wine's PostScript
+// printer places the glyphs at the font's own advances, and a long line
+// came out 2.3 % wider than the extent its DC gave, all of it to the
+// right, so that a centred line needs twice that.
+constexpr int GetFittingWidth(int nRoom)
+{
+    return nRoom - nRoom / 16;
+}
 CString FitTextToWidth(CDC* pDC, const CString& strText, int nWidth);
 // Each line of a text broken at line feeds, fitted alone.
 CString FitLinesToWidth(CDC* pDC, const CString& strText, int nWidth);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "report/MarkupText.h"
+#include "report/PrintFrame.h"
 
 int CTextTable::Allocate()
 {
@@ -123,7 +124,8 @@ int CTextTable::Draw(CDC* pDC)
             rcCell.OffsetRect(0, u / 8);
             // A cell's text stays inside its cell, a margin from either side.
             const CString strCell =
-                markup.FitToWidth(pDC, m_pCellFont, m_pRowTexts[i][c], nColumnWidth[c] - 2 * nMargin);
+                markup.FitToWidth(pDC, m_pCellFont, m_pRowTexts[i][c], nColumnWidth[c] - 2 * nMargin,
+                                  GetFittingWidth(nColumnWidth[c] - 2 * nMargin));
             markup.DrawMultiLine(pDC, rcCell, m_pCellFont, strCell, m_nAlign[i][c]);
         }
     }

@@ -296,10 +296,12 @@ TEST(PrintFrameFitTest, PathsLoseMiddleFoldersAndKeepHeadAndName)
     strLongPath += L"\\Smith residence final test.bld";
     const CString strLead = L"Date of Test: 1/15/2024  Test File: ";
     const CString strName = L"\\Smith residence final test.bld";
-    // Rooms just wide enough for each shape of the shortened path.
-    const int nHeadAndOneFolder = dc.Width(strLead + L"C:\\Users\\...\\Customers folder 07" + strName) + 10;
-    const int nNameOnly = dc.Width(strLead + L"...\\Smith residence final test.bld") + 10;
-    const int nPartOfName = dc.Width(strLead + L"...\\Smith resi...") + 10;
+    // Rooms just wide enough for each shape of the shortened path, with the
+    // part of the room a fitted text leaves free.
+    auto Room = [](int nNeeded) { return nNeeded * 16 / 15 + 10; };
+    const int nHeadAndOneFolder = Room(dc.Width(strLead + L"C:\\Users\\...\\Customers folder 07" + strName));
+    const int nNameOnly = Room(dc.Width(strLead + L"...\\Smith residence final test.bld"));
+    const int nPartOfName = Room(dc.Width(strLead + L"...\\Smith resi..."));
     struct Case {
         const char* name;
         CString strPath;
