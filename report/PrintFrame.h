@@ -108,9 +108,9 @@ constexpr int GetFittingWidth(int nRoom)
 CString FitTextToWidth(CDC* pDC, const CString& strText, int nWidth);
 // Each line of a text broken at line feeds, fitted alone.
 CString FitLinesToWidth(CDC* pDC, const CString& strText, int nWidth);
-// strLead followed by a file path fitted in the middle: the drive (or the
-// server) with the first folder, "...", and as many of the last folders as
-// fit before the whole file name. Only when even that is too long does the
+// strLead followed by a file path fitted in the middle: the drive with the
+// first folder (or the server and share), "...", and as many of the last
+// folders as fit before the whole file name. Only when even that is too long does the
 // name itself lose its end.
 CString FitPathToWidth(CDC* pDC, const CString& strLead, const CString& strPath, int nWidth);
 
