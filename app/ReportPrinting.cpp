@@ -238,6 +238,16 @@ CString CSimbrel1View::BuildFileLine() const
     return LoadText(IDS_REPORT_TEST_FILE) + L": " + m_strTestFilePath;
 }
 
+CString CSimbrel1View::FitRunningHead(CDC* pDC, const CString& strHead) const
+{
+    if (pDC->GetTextExtent(strHead).cx <= kReportColumnWidth)
+        return strHead;
+    const int nPath = m_strTestFilePath.GetLength();
+    if (nPath > 0 && strHead.Right(nPath) == m_strTestFilePath)
+        return FitPathToWidth(pDC, strHead.Left(strHead.GetLength() - nPath), m_strTestFilePath, kReportColumnWidth);
+    return FitTextToWidth(pDC, strHead, kReportColumnWidth);
+}
+
 void CSimbrel1View::OnPrint(CDC* pDC, CPrintInfo* pInfo)
 {
     m_PageCaps = CPageCaps::FromDC(pDC);
@@ -304,7 +314,7 @@ CPoint CSimbrel1View::PrintPageHeader(CDC* pDC, CPrintInfo* pInfo, UINT nIDTitle
         pDC->SelectObject(pTextFont);
         for (const CString& strLine : GetLetterheadLines(*m_pBusinessInfo)) {
             CRect rcLine(nLeft, y, nRight, y - h);
-            pDC->DrawText(strLine, &rcLine, DT_CENTER | DT_NOPREFIX);
+            pDC->DrawText(FitTextToWidth(pDC, strLine, nRight - nLeft), &rcLine, DT_CENTER | DT_NOPREFIX);
             y -= h;
         }
         y = std::min(y, T - kLogoBoxHeight - kLogoRuleGap);

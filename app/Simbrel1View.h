@@ -212,6 +212,10 @@ public:
     // "Test File: <path>" of the report's running head.
     CString BuildFileLine() const;
     CString m_strRunningHead;
+    // A running head as one line of the report's column in the DC's
+    // current font: a path of the open test file at its end is shortened in
+    // the middle, keeping the file name.
+    CString FitRunningHead(CDC* pDC, const CString& strHead) const;
     CPageCaps m_PageCaps;             // of the page being drawn
     CString m_strReportLogoProblem;   // shown once at the end of the job
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, HandlerInfo* pHandlerInfo) override;

@@ -23,7 +23,7 @@ void CSimbrel1View::PrintGraphPage(CDC* pDC, CPrintInfo* pInfo, int x, int y)
     y = pt.y - L;
     pDC->SelectObject(&regularFont);
     CRect rcHead(x, y, x + kReportColumnWidth, y - 15 * L);
-    pDC->DrawText(m_strRunningHead, &rcHead, DT_CENTER | DT_NOPREFIX);
+    pDC->DrawText(FitRunningHead(pDC, m_strRunningHead), &rcHead, DT_CENTER | DT_NOPREFIX);
     y -= L;
 
     const int W = MillimetresToTwips(m_PageCaps.Get(pDC, HORZSIZE));

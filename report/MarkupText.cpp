@@ -93,10 +93,10 @@ CRect CMarkupText::DrawLine(CDC* pDC, CRect rc, CFont* pBaseFont, CString strTex
     CRect rcCurrent = rc;
     CRect rcLine = rc;
 
-    const int nPasses = strText.IsEmpty() ? 0 : (nAlign == kAlignLeft ? 1 : 2);
+    const int nPasses = strText.IsEmpty() ? 0 : (m_bMeasureOnly || nAlign == kAlignLeft ? 1 : 2);
     CRect rcStart = rc;
     for (int nPass = 0; nPass < nPasses; ++nPass) {
-        const bool bDraw = nPass == nPasses - 1;
+        const bool bDraw = !m_bMeasureOnly && nPass == nPasses - 1;
         LOGFONTW lfWork = lfBase;
         pDC->SelectObject(pBaseFont);
         pCurrentFont.reset();
@@ -187,6 +187,7 @@ CRect CMarkupText::DrawLine(CDC* pDC, CRect rc, CFont* pBaseFont, CString strTex
             pCurrentFont = std::move(pNewFont);
         }
 
+        m_nMeasuredWidth = bMeasured ? rcBound.right - rcLine.left : 0;
         if (!bDraw) {
             const int nWidth = rcCurrent.left - rcLine.left;
             if (nAlign == kAlignCentre) {
@@ -238,4 +239,90 @@ void CMarkupText::DrawMultiLine(CDC* pDC, CRect rc, CFont* pFont, const CString&
         // down the page in MM_TEXT and in MM_TWIPS alike.
         rc.OffsetRect(0, rcBound.Height());
     }
+}
+
+int CMarkupText::MeasureLine(CDC* pDC, CFont* pBaseFont, const CString& strText)
+{
+    const int nSavedIndent = m_nIndent;
+    m_bMeasureOnly = true;
+    m_nMeasuredWidth = 0;
+    DrawLine(pDC, CRect(0, 0, 0, 0), pBaseFont, strText, kAlignLeft);
+    m_bMeasureOnly = false;
+    m_nIndent = nSavedIndent;
+    return m_nMeasuredWidth;
+}
+
+CString CMarkupText::FitToWidth(CDC* pDC, CFont* pBaseFont, const CString& strText, int nWidth, int nCutWidth)
+{
+    if (nCutWidth < 0)
+        nCutWidth = nWidth;
+    const std::vector<CString> lines = SplitLines(strText);
+    std::vector<CString> fitted;
+    bool bChanged = false;
+    for (const CString& strLine : lines) {
+        fitted.push_back(FitLineToWidth(pDC, pBaseFont, strLine, nWidth, nCutWidth));
+        bChanged = bChanged || !(fitted.back() == strLine);
+    }
+    // A text that fits is drawn exactly as it was written.
+    if (!bChanged)
+        return strText;
+    CString strJoined;
+    for (size_t i = 0; i < fitted.size(); ++i)
+        strJoined += (i == 0 ? L"" : L"\\n") + fitted[i];
+    return strJoined;
+}
+
+CString CMarkupText::FitLineToWidth(CDC* pDC, CFont* pBaseFont, const CString& strLine, int nWidth, int nCutWidth)
+{
+    if (MeasureLine(pDC, pBaseFont, strLine) <= nWidth)
+        return strLine;
+    // The line as pieces: the texts, which may lose characters, and the
+    // keywords with their arguments, which are kept whole.
+    struct Piece {
+        CString strRaw;
+        bool bText;
+    };
+    std::vector<Piece> pieces;
+    const int nSavedIndent = m_nIndent;
+    CString strRemaining = strLine;
+    CString strSegment, strColour;
+    int nTextChars = 0;
+    while (!strRemaining.IsEmpty()) {
+        const int nBefore = strRemaining.GetLength();
+        const auto [n, nCode] = NextToken(strRemaining, strSegment, strColour);
+        const int nTaken = nBefore - strRemaining.GetLength();
+        if (nTaken <= 0)
+            break;
+        const CString strRaw = strLine.Mid(strLine.GetLength() - nBefore, nTaken);
+        const bool bText = nCode == -1;
+        pieces.push_back({strRaw, bText});
+        if (bText)
+            nTextChars += strRaw.GetLength();
+        (void)n;
+    }
+    m_nIndent = nSavedIndent;
+    // The line with only the first nKeep text characters, then "...".
+    auto Cut = [&](int nKeep) {
+        CString s;
+        for (const Piece& piece : pieces) {
+            if (!piece.bText) {
+                s += piece.strRaw;
+                continue;
+            }
+            const int nTake = std::min(nKeep, piece.strRaw.GetLength());
+            s += piece.strRaw.Left(nTake);
+            nKeep -= nTake;
+        }
+        return s + L"...";
+    };
+    int nLow = 0;
+    int nHigh = nTextChars - 1;
+    while (nLow < nHigh) {
+        const int nMid = (nLow + nHigh + 1) / 2;
+        if (MeasureLine(pDC, pBaseFont, Cut(nMid)) <= nCutWidth)
+            nLow = nMid;
+        else
+            nHigh = nMid - 1;
+    }
+    return Cut(nLow);
 }

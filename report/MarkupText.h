@@ -36,6 +36,13 @@ public:
     // Leaves the DC's font as it was and its text colour black.
     CRect DrawLine(CDC* pDC, CRect rc, CFont* pBaseFont, CString strText, int nAlign);
 
+    // The width DrawLine gives the text in the base font (logical units).
+    int MeasureLine(CDC* pDC, CFont* pBaseFont, const CString& strText);
+    // The text unchanged when it fits nWidth, else cut to nCutWidth (-1:
+    // nWidth): its last characters give way to "..." (keywords stay). Each
+    // line of a text of several lines is fitted alone.
+    CString FitToWidth(CDC* pDC, CFont* pBaseFont, const CString& strText, int nWidth, int nCutWidth = -1);
+
     // Draws the lines of a text separated by "\n" one below the other (at
     // most ten; an empty line between two separators is skipped, the piece
     // after the last one is drawn even when empty).
@@ -55,6 +62,9 @@ public:
     int m_nIndent = 0;              // blanks before a line started by "\n"; kept between calls
 
 private:
+    CString FitLineToWidth(CDC* pDC, CFont* pBaseFont, const CString& strLine, int nWidth, int nCutWidth);
+    bool m_bMeasureOnly = false;   // DrawLine measures and draws nothing
+    int m_nMeasuredWidth = 0;
     // The leading decimal digits of up to two characters; 0 when none.
     static int ReadTwoDigitNumber(const CString& strText);
 };

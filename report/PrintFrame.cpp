@@ -262,3 +262,98 @@ int CountTextLines(const CString& strText)
         ++nLines;
     return nLines;
 }
+
+namespace {
+
+constexpr const wchar_t* kEllipsis = L"...";
+
+int TextWidthOf(CDC* pDC, const CString& strText)
+{
+    return pDC->GetTextExtent(strText).cx;
+}
+
+bool IsPathSeparator(wchar_t ch)
+{
+    return ch == L'\\' || ch == L'/';
+}
+
+}  // namespace
+
+CString FitTextToWidth(CDC* pDC, const CString& strText, int nRoom)
+{
+    if (TextWidthOf(pDC, strText) <= nRoom)
+        return strText;
+    const int nWidth = GetFittingWidth(nRoom);
+    // The longest start that fits with the ellipsis: widths grow with the
+    // length, so halving the range finds it.
+    int nLow = 0;
+    int nHigh = strText.GetLength() - 1;
+    while (nLow < nHigh) {
+        const int nMid = (nLow + nHigh + 1) / 2;
+        if (TextWidthOf(pDC, strText.Left(nMid) + kEllipsis) <= nWidth)
+            nLow = nMid;
+        else
+            nHigh = nMid - 1;
+    }
+    CString strStart = strText.Left(nLow);
+    strStart.TrimRight();
+    return strStart + kEllipsis;
+}
+
+CString FitLinesToWidth(CDC* pDC, const CString& strText, int nWidth)
+{
+    CString strFitted;
+    int nStart = 0;
+    for (;;) {
+        const int nEnd = strText.Find(L'\n', nStart);
+        const CString strLine = nEnd < 0 ? strText.Mid(nStart) : strText.Mid(nStart, nEnd - nStart);
+        strFitted += FitTextToWidth(pDC, strLine, nWidth);
+        if (nEnd < 0)
+            break;
+        strFitted += L'\n';
+        nStart = nEnd + 1;
+    }
+    return strFitted;
+}
+
+CString FitPathToWidth(CDC* pDC, const CString& strLead, const CString& strPath, int nRoom)
+{
+    if (TextWidthOf(pDC, strLead + strPath) <= nRoom)
+        return strLead + strPath;
+    const int nWidth = GetFittingWidth(nRoom);
+    const int n = strPath.GetLength();
+    int nName = n;
+    while (nName > 0 && !IsPathSeparator(strPath.GetAt(nName - 1)))
+        --nName;
+    // The head is the drive or server and the first folder: "C:\Users\",
+    // "\\server\share\"; the folders between it and the name may go.
+    int nHead = 0;
+    int nSeparators = strPath.Left(2) == L"\\\\" ? 4 : (strPath.GetLength() > 1 && strPath.GetAt(1) == L':' ? 2 : 1);
+    for (int i = 0; i < nName && nSeparators > 0; ++i) {
+        if (IsPathSeparator(strPath.GetAt(i))) {
+            nHead = i + 1;
+            --nSeparators;
+        }
+    }
+    if (nSeparators > 0)
+        nHead = 0;
+    const CString strHead = strPath.Left(nHead);
+    const CString strName = strPath.Mid(nName);
+    const CString strSeparator = nName > 0 ? strPath.Mid(nName - 1, 1) : CString(L"\\");
+    // As many of the last folders as fit, whole folders at a time: the
+    // kept part starts just after a separator of the middle.
+    for (int nFrom = nHead + 1; nFrom < nName; ++nFrom) {
+        if (!IsPathSeparator(strPath.GetAt(nFrom - 1)))
+            continue;
+        const CString strTry = strLead + strHead + kEllipsis + strSeparator + strPath.Mid(nFrom, nName - nFrom) + strName;
+        if (TextWidthOf(pDC, strTry) <= nWidth)
+            return strTry;
+    }
+    const CString strShort = strLead + strHead + kEllipsis + strSeparator + strName;
+    if (nHead > 0 && TextWidthOf(pDC, strShort) <= nWidth)
+        return strShort;
+    const CString strNameOnly = strLead + kEllipsis + strSeparator + strName;
+    if (TextWidthOf(pDC, strNameOnly) <= nWidth)
+        return strNameOnly;
+    return FitTextToWidth(pDC, strNameOnly, nRoom);
+}

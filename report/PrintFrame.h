@@ -94,6 +94,26 @@ int MillimetresToTwips(int nMillimetres);
 // The height of a line of the font selected into pDC, leading included.
 int GetLineHeight(CDC* pDC);
 
+// Texts made to fit their room in the DC's current font, so that nothing
+// runs past the paper's edge or into the next column. A text that fits
+// comes back unchanged. A longer one is cut at the end with "...".
+// A text that is cut keeps a sixteenth of the room free: Wine's PostScript
+// printer places the glyphs at the font's own advances, and a long line
+// came out 2.3 % wider than the extent its DC gave, all of it to the
+// right, so that a centred line needs twice that.
+constexpr int GetFittingWidth(int nRoom)
+{
+    return nRoom - nRoom / 16;
+}
+CString FitTextToWidth(CDC* pDC, const CString& strText, int nWidth);
+// Each line of a text broken at line feeds, fitted alone.
+CString FitLinesToWidth(CDC* pDC, const CString& strText, int nWidth);
+// strLead followed by a file path fitted in the middle: the drive with the
+// first folder (or the server and share), "...", and as many of the last
+// folders as fit before the whole file name. Only when even that is too long does the
+// name itself lose its end.
+CString FitPathToWidth(CDC* pDC, const CString& strLead, const CString& strPath, int nWidth);
+
 // Drawing routines.
 // The text with its top-left corner at (x, y), neither clipped nor
 // wrapped; its extent in the current font.

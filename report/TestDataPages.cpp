@@ -167,7 +167,7 @@ CPoint CSimbrel1View::PrintTestDataPage(CDC* pDC, int nPage, int, int y, int L, 
     const int nStandard = m_pSettings->m_nStandard;
     CFont* pOld = pDC->SelectObject(pRegularFont);
     pDC->SetTextColor(RGB(0, 0, 0));
-    PrintText(pDC, kReportColumnWidth, 720, y, m_strRunningHead);
+    PrintText(pDC, kReportColumnWidth, 720, y, FitRunningHead(pDC, m_strRunningHead));
     y -= L;
     PrintRule(pDC, L, 720, y);
     y -= L;
@@ -505,7 +505,7 @@ CPoint CSimbrel1View::PrintCommentsPage(CDC* pDC, int nPage, int, int y, int L, 
     const int nLines = k >= 0 && k < nPages ? m_nCommentLinesOnPage[k] : 0;
     const int nNextLines = k + 1 >= 0 && k + 1 < nPages ? m_nCommentLinesOnPage[k + 1] : 0;
     CFont* pOld = pDC->SelectObject(pRegularFont);
-    PrintText(pDC, kReportColumnWidth, 720, y, m_strRunningHead);
+    PrintText(pDC, kReportColumnWidth, 720, y, FitRunningHead(pDC, m_strRunningHead));
     y -= L;
     PrintRule(pDC, L, 720, y);
     y -= L;

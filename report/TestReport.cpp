@@ -66,10 +66,11 @@ CString WithoutRatioUnit(const CString& strText)
 // A block of lines broken only at "\n"; returns its height. DrawText gives
 // the height with the sign of the mapping mode's y axis (negative in
 // twips), so the size is taken.
-int DrawBlock(CDC* pDC, int nLeft, int nRight, int y, int L, const CString& strText)
+// Each line is cut at nFitRight, the edge of its column.
+int DrawBlock(CDC* pDC, int nLeft, int nRight, int nFitRight, int y, int L, const CString& strText)
 {
     CRect rc(nLeft, y, nRight, y - 15 * L);
-    return std::abs(pDC->DrawText(strText, &rc, DT_NOPREFIX));
+    return std::abs(pDC->DrawText(FitLinesToWidth(pDC, strText, nFitRight - nLeft), &rc, DT_NOPREFIX));
 }
 
 }  // namespace
@@ -168,26 +169,30 @@ CPoint CSimbrel1View::PrintTestReportSummary(CDC* pDC, CFont* pBoldFont, CFont* 
     const int H = MillimetresToTwips(m_PageCaps.Get(pDC, VERTSIZE));
 
     // Technician, project, customer and building.
-    PrintText(pDC, kReportColumnWidth, x0, y0, m_strDateLine + L"        " + m_strFileLine);
+    PrintText(pDC, kReportColumnWidth, x0, y0, FitRunningHead(pDC, m_strDateLine + L"        " + m_strFileLine));
     int y = y0 - 5 * L / 4;
     const int nValueColumn =
         std::max(TextWidth(pDC, LoadText(IDS_TR_TECHNICIAN_COLON)), TextWidth(pDC, LoadText(IDS_BLDG_PROJECT_NUMBER))) +
         L + 720;
     PrintText(pDC, kReportColumnWidth, 720, y, Colon(IDS_BLDG_TECHNICIAN));
-    PrintText(pDC, kReportColumnWidth, nValueColumn, y, b.m_strTechnician);
+    const int nRight = kReportOriginX + kReportColumnWidth;
+    PrintText(pDC, kReportColumnWidth, nValueColumn, y, FitTextToWidth(pDC, b.m_strTechnician, nRight - nValueColumn));
     y -= L;
     PrintText(pDC, kReportColumnWidth, 720, y, Colon(IDS_BLDG_PROJECT_NUMBER));
-    PrintText(pDC, kReportColumnWidth, nValueColumn, y, b.m_strProjectName);
+    PrintText(pDC, kReportColumnWidth, nValueColumn, y, FitTextToWidth(pDC, b.m_strProjectName, nRight - nValueColumn));
     y -= 2 * L;
     y += L / 2;
     const CString strCustomer = LoadText(IDS_TR_CUSTOMER);
     PrintText(pDC, kReportColumnWidth, 720, y, strCustomer);
-    const int hCustomer =
-        DrawBlock(pDC, 720 + TextWidth(pDC, strCustomer) + L, 10800, y, L, BuildCustomerBlockText(b));
+    // The customer's lines end a line height before the building column,
+    // the building's at the right edge of the report's column.
+    constexpr int kBuildingX = 5400;
+    const int hCustomer = DrawBlock(pDC, 720 + TextWidth(pDC, strCustomer) + L, 10800, kBuildingX - L, y, L,
+                                    BuildCustomerBlockText(b));
     const CString strBuilding = LoadText(IDS_TR_BUILDING_ADDRESS);
-    PrintText(pDC, kReportColumnWidth, 5400, y, strBuilding);
-    const int hBuilding =
-        DrawBlock(pDC, 5400 + TextWidth(pDC, strBuilding) + L, 15480, y, L, BuildBuildingBlockText(b));
+    PrintText(pDC, kReportColumnWidth, kBuildingX, y, strBuilding);
+    const int hBuilding = DrawBlock(pDC, kBuildingX + TextWidth(pDC, strBuilding) + L, 15480, nRight, y, L,
+                                    BuildBuildingBlockText(b));
     y -= std::max(hCustomer, hBuilding);
     PrintRule(pDC, L, 720, y);
     y -= L;
@@ -486,7 +491,7 @@ CPoint CSimbrel1View::PrintTestStandardBlock(CDC* pDC, int, int y, int L, int v,
         const CString strLine = !strType.IsEmpty() && !strLimit.IsEmpty()
                                     ? strRegulation + L"    " + strType + L" \u2264 " + strLimit + L" " + strUnit
                                     : strRegulation;
-        PrintText(pDC, kReportColumnWidth, v, y, strLine);
+        PrintText(pDC, kReportColumnWidth, v, y, FitTextToWidth(pDC, strLine, kReportOriginX + kReportColumnWidth - v));
         y -= L;
     }
     return CPoint(720, y);

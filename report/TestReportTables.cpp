@@ -52,7 +52,7 @@ CPoint CSimbrel1View::PrintBuildingAndEquipmentPage(CDC* pDC, CFont* pBoldFont, 
                                                     int L)
 {
     const CBuildingInfoDialog& b = *m_pBuildingInfo;
-    PrintText(pDC, kReportColumnWidth, 720, y, m_strRunningHead);
+    PrintText(pDC, kReportColumnWidth, 720, y, FitRunningHead(pDC, m_strRunningHead));
     y -= L;
     PrintRule(pDC, L, 720, y);
     const int L2 = 4 * L / 7;

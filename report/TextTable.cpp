@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "report/MarkupText.h"
+#include "report/PrintFrame.h"
 
 int CTextTable::Allocate()
 {
@@ -121,7 +122,23 @@ int CTextTable::Draw(CDC* pDC)
             else if (m_nAlign[i][c] == CMarkupText::kAlignRight)
                 rcCell.right -= nMargin;
             rcCell.OffsetRect(0, u / 8);
-            markup.DrawMultiLine(pDC, rcCell, m_pCellFont, m_pRowTexts[i][c], m_nAlign[i][c]);
+            // A cell's text stays inside its cell, a margin from either side:
+            // a text too wide for it is set a tenth smaller, and only what
+            // still does not fit is cut.
+            const int nRoom = nColumnWidth[c] - 2 * nMargin;
+            const CString& strText = m_pRowTexts[i][c];
+            CString strCell = markup.FitToWidth(pDC, m_pCellFont, strText, nRoom);
+            CFont* pFont = m_pCellFont;
+            CFont smaller;
+            if (!(strCell == strText)) {
+                LOGFONTW lf{};
+                m_pCellFont->GetLogFont(&lf);
+                lf.lfHeight = lf.lfHeight * 9 / 10;
+                if (smaller.CreateFontIndirect(&lf))
+                    pFont = &smaller;
+                strCell = markup.FitToWidth(pDC, pFont, strText, GetFittingWidth(nRoom));
+            }
+            markup.DrawMultiLine(pDC, rcCell, pFont, strCell, m_nAlign[i][c]);
         }
     }
 

@@ -169,7 +169,7 @@ CPoint CSimbrel1View::ComposeZoneDataReportPage(CDC* pDC, CPrintInfo* pInfo, CFo
     const int L = GetLineHeight(pDC);
 
     CRect rcHead(x, y, x + kReportColumnWidth, y - 15 * L);
-    pDC->DrawText(m_strRunningHead, &rcHead, DT_CENTER | DT_NOPREFIX);
+    pDC->DrawText(FitRunningHead(pDC, m_strRunningHead), &rcHead, DT_CENTER | DT_NOPREFIX);
     y -= 2 * L;
 
     auto ZonesOf = [&](int nSlot) {

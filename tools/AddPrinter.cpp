@@ -4,9 +4,12 @@
 // driver folder, Wine's PostScript driver is registered with it, and a
 // printer on port FILE: is added and made the default.
 //
-//   add-printer.exe [name]        (default name "Vudadar PostScript")
+//   add-printer.exe [name [port]]  (default name "Vudadar PostScript", port FILE:)
+//   add-printer.exe /remove name
 //
-// Running it again changes nothing. Exit code 0 when the printer exists.
+// A port may be a file's path: the printer then prints into that file.
+// Running it again changes nothing (a printer on another port is added
+// anew). Exit code 0 when the printer exists (is gone, with /remove).
 #include <windows.h>
 #include <winspool.h>
 
@@ -60,20 +63,45 @@ bool WriteGenericPpd(const std::wstring& strDriverFolder, const std::wstring& st
     return bOk;
 }
 
-bool PrinterExists(const std::wstring& strName)
+// The printer's port, or nothing when there is no such printer.
+bool PrinterPort(const std::wstring& strName, std::wstring& strPort)
 {
     HANDLE h = nullptr;
     if (!::OpenPrinterW(const_cast<wchar_t*>(strName.c_str()), &h, nullptr))
         return false;
+    DWORD cb = 0;
+    ::GetPrinterW(h, 2, nullptr, 0, &cb);
+    std::vector<BYTE> buffer(cb);
+    if (cb > 0 && ::GetPrinterW(h, 2, buffer.data(), cb, &cb)) {
+        const auto* pInfo = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+        strPort = pInfo->pPortName != nullptr ? pInfo->pPortName : L"";
+    }
     ::ClosePrinter(h);
     return true;
+}
+
+bool RemovePrinter(const std::wstring& strName)
+{
+    HANDLE h = nullptr;
+    if (!::OpenPrinterW(const_cast<wchar_t*>(strName.c_str()), &h, nullptr))
+        return true;
+    const bool bOk = ::DeletePrinter(h) != FALSE;
+    ::ClosePrinter(h);
+    return bOk;
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
+    if (argc > 2 && std::wstring(argv[1]) == L"/remove") {
+        if (RemovePrinter(argv[2]))
+            return 0;
+        std::fprintf(stderr, "add-printer: the printer could not be removed (%lu)\n", ::GetLastError());
+        return 1;
+    }
     std::wstring strName = argc > 1 ? argv[1] : L"Vudadar PostScript";
+    std::wstring strPort = argc > 2 ? argv[2] : L"FILE:";
     wchar_t szDriverName[] = L"Wine PostScript Driver";
     wchar_t szDriverFile[] = L"wineps.drv";
     wchar_t szPpdName[] = L"generic.ppd";
@@ -94,13 +122,17 @@ int wmain(int argc, wchar_t** argv)
         return 1;
     }
 
-    if (!PrinterExists(strName)) {
-        wchar_t szPort[] = L"FILE:";
+    std::wstring strHasPort;
+    if (PrinterPort(strName, strHasPort) && strHasPort != strPort && !RemovePrinter(strName)) {
+        std::fprintf(stderr, "add-printer: the printer on another port could not be removed (%lu)\n", ::GetLastError());
+        return 1;
+    }
+    if (!PrinterPort(strName, strHasPort)) {
         wchar_t szProcessor[] = L"WinPrint";
         wchar_t szDatatype[] = L"RAW";
         PRINTER_INFO_2W printer{};
         printer.pPrinterName = strName.data();
-        printer.pPortName = szPort;
+        printer.pPortName = strPort.data();
         printer.pDriverName = szDriverName;
         printer.pPrintProcessor = szProcessor;
         printer.pDatatype = szDatatype;

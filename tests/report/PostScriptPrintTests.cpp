@@ -9,6 +9,7 @@
 
 #include <windows.h>
 #include <gdiplus.h>
+#include <winspool.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -25,8 +26,10 @@
 #include "framework/UiAnswerer.h"
 #include "app/TestSettingsDialog.h"
 #include "calc/TestResultsDialog.h"
+#include "pages/BuildingInfoDialog.h"
 #include "pages/BusinessInfoDialog.h"
 #include "pages/CommentsDialog.h"
+#include "pages/EquipmentInfoDialogIntl.h"
 #include "testrun/TestGraph1.h"
 #include "report/MarkupText.h"
 #include "report/PrintFrame.h"
@@ -310,6 +313,162 @@ TEST_F(PostScriptPrintTest, CancelledDialogWritesNoFile)
 }
 
 // ---------------------------------------------------------------------------
+// The system's print dialog with "Print to file": the job goes into the file
+// the person names, not to the printer's port. The printer here prints to a
+// port that is itself a file, so that a job sent to the port can be seen.
+
+constexpr const wchar_t* kPortPrinter = L"Vudadar Port Printer";
+
+// The printer on port strPort, made the default for the test's duration.
+class CPortPrinter {
+public:
+    explicit CPortPrinter(const std::wstring& strPort)
+    {
+        HANDLE h = nullptr;
+        if (::OpenPrinterW(const_cast<wchar_t*>(kPortPrinter), &h, nullptr)) {
+            ::DeletePrinter(h);
+            ::ClosePrinter(h);
+        }
+        std::wstring name = kPortPrinter, port = strPort, driver = L"Wine PostScript Driver", processor = L"WinPrint",
+                     datatype = L"RAW";
+        PRINTER_INFO_2W printer{};
+        printer.pPrinterName = name.data();
+        printer.pPortName = port.data();
+        printer.pDriverName = driver.data();
+        printer.pPrintProcessor = processor.data();
+        printer.pDatatype = datatype.data();
+        printer.Attributes = PRINTER_ATTRIBUTE_LOCAL;
+        h = ::AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&printer));
+        m_bAdded = h != nullptr;
+        if (h != nullptr)
+            ::ClosePrinter(h);
+        wchar_t szDefault[256] = {};
+        DWORD cch = 256;
+        if (::GetDefaultPrinterW(szDefault, &cch))
+            m_strDefault = szDefault;
+        m_bAdded = m_bAdded && ::SetDefaultPrinterW(kPortPrinter);
+    }
+    ~CPortPrinter()
+    {
+        if (!m_strDefault.empty())
+            ::SetDefaultPrinterW(m_strDefault.c_str());
+        HANDLE h = nullptr;
+        if (::OpenPrinterW(const_cast<wchar_t*>(kPortPrinter), &h, nullptr)) {
+            ::DeletePrinter(h);
+            ::ClosePrinter(h);
+        }
+    }
+    CPortPrinter(const CPortPrinter&) = delete;
+    CPortPrinter& operator=(const CPortPrinter&) = delete;
+    bool IsReady() const { return m_bAdded; }
+
+private:
+    bool m_bAdded = false;
+    std::wstring m_strDefault;
+};
+
+// What the person does in the dialogs, read by the timer below on the
+// thread whose modal loops show them.
+struct CPrintToFileHand {
+    bool bTickPrintToFile = false;
+    const wchar_t* pszFileName = nullptr;   // nullptr: cancel the file name
+    std::vector<std::wstring> seen;         // the dialogs' titles, in order
+    int nIdleTicks = 0;
+};
+CPrintToFileHand* g_pHand = nullptr;
+
+BOOL CALLBACK FindVisibleDialog(HWND hWnd, LPARAM lParam)
+{
+    wchar_t szClass[16] = {};
+    ::GetClassNameW(hWnd, szClass, 16);
+    if (wcscmp(szClass, L"#32770") == 0 && ::IsWindowVisible(hWnd)) {
+        *reinterpret_cast<HWND*>(lParam) = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CALLBACK ActInPrintDialogs(HWND, UINT, UINT_PTR nId, DWORD)
+{
+    HWND hDialog = nullptr;
+    ::EnumThreadWindows(::GetCurrentThreadId(), FindVisibleDialog, reinterpret_cast<LPARAM>(&hDialog));
+    if (hDialog == nullptr) {
+        if (++g_pHand->nIdleTicks > 200)   // 10 s without a dialog: give up rather than hang
+            ::KillTimer(nullptr, nId);
+        return;
+    }
+    g_pHand->nIdleTicks = 0;
+    wchar_t szTitle[128] = {};
+    ::GetWindowTextW(hDialog, szTitle, 128);
+    if (!g_pHand->seen.empty() && g_pHand->seen.back() == szTitle)
+        return;   // still closing
+    g_pHand->seen.push_back(szTitle);
+    // The print dialog is the one with the printer list (cmb4); its "Print
+    // to file" box is chx1, an id the file dialog gives its read-only box.
+    constexpr int kPrinterList = 0x473;
+    constexpr int kPrintToFileBox = 0x410;
+    if (::GetDlgItem(hDialog, kPrinterList) != nullptr) {
+        if (g_pHand->bTickPrintToFile)
+            ::SendMessageW(::GetDlgItem(hDialog, kPrintToFileBox), BM_CLICK, 0, 0);
+        ::PostMessageW(hDialog, WM_COMMAND, IDOK, 0);
+        return;
+    }
+    if (g_pHand->pszFileName == nullptr) {
+        ::PostMessageW(hDialog, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    HWND hName = ::GetDlgItem(hDialog, 0x480);   // edt1, or the combo box cmb13 around it
+    if (hName == nullptr)
+        hName = ::GetDlgItem(hDialog, 0x47c);
+    ::SetWindowTextW(hName, g_pHand->pszFileName);
+    ::PostMessageW(hDialog, WM_COMMAND, IDOK, 0);
+}
+
+TEST_F(PostScriptPrintTest, PrintToFileWritesTheNamedFileAndNothingToThePort)
+{
+    const std::wstring port = m_folder + L"port.prn";
+    const std::wstring named = m_folder + L"named.prn";
+    CPortPrinter printer(port);
+    ASSERT_TRUE(printer.IsReady());
+    // The system's dialogs, not an answerer, run here.
+    CUiAnswerer* pAnswerer = AfxSetUiAnswerer(nullptr);
+
+    struct Case {
+        const char* name;
+        bool bTick;
+        const wchar_t* pszTyped;
+        bool bPrinted;
+        bool bAtPort;
+        bool bInFile;
+        size_t nDialogs;
+    };
+    for (const Case& c : {Case{"to the port", false, nullptr, true, true, false, 1},
+                          Case{"to a named file", true, named.c_str(), true, false, true, 2},
+                          Case{"file name cancelled", true, nullptr, false, false, false, 2}}) {
+        SCOPED_TRACE(c.name);
+        ::DeleteFileW(port.c_str());
+        ::DeleteFileW(named.c_str());
+        CPrintToFileHand hand;
+        hand.bTickPrintToFile = c.bTick;
+        hand.pszFileName = c.pszTyped;
+        g_pHand = &hand;
+        const UINT_PTR nTimer = ::SetTimer(nullptr, 0, 50, ActInPrintDialogs);
+        CMarkupPageView view;
+        EXPECT_EQ(view.OnFilePrint(), c.bPrinted);
+        ::KillTimer(nullptr, nTimer);
+        g_pHand = nullptr;
+
+        EXPECT_EQ(hand.seen.size(), c.nDialogs);
+        if (hand.seen.size() == 2) {
+            EXPECT_EQ(hand.seen[1], L"Print to File");
+        }
+        EXPECT_EQ(CountPostScriptPages(port), c.bAtPort ? 2 : -1);
+        EXPECT_EQ(CountPostScriptPages(named), c.bInFile ? 2 : -1);
+    }
+    AfxSetUiAnswerer(pAnswerer);
+}
+
+// ---------------------------------------------------------------------------
 // Whole test and graph reports of the committed test files in
 // tests/report/files, printed as the user prints them after opening the file.
 
@@ -491,6 +650,83 @@ TEST_F(PrintedReportTest, FileFromTheLoggingProgram)
     EXPECT_EQ(m_pView->m_bExportedFile, 1);
     WriteExpectedTexts(OutputFolder() + L"report-logging-program.expect",
                        ReportTexts({"Data Points - Collected using QARMIX - Automated Test"}));
+}
+
+// Words of one prefix, joined by blanks, to nLength characters.
+CString PrefixedWords(const wchar_t* pszPrefix, int nLength)
+{
+    static const wchar_t* const kWords[] = {L"annabelle", L"worthington", L"smythe", L"bartholomew", L"featherstone",
+                                            L"holdings", L"limited", L"partners", L"northern", L"consulting"};
+    CString s;
+    for (int i = 0; s.GetLength() < nLength; ++i)
+        s += (s.IsEmpty() ? L"" : L" ") + CString(pszPrefix) + kWords[i % 10];
+    return s.Left(nLength);
+}
+
+// Texts longer than their room, printed: a test file path of 200
+// characters in every running head, a customer name of 80 characters and
+// a long building address side by side, a long letterhead line and a long
+// serial number in the equipment table. Every word stays inside the
+// printable page and its column (tests/report/check-printed-pages reads
+// the .bounds rules), and the file name prints whole.
+TEST_F(PrintedReportTest, LongTextsStayInsideThePageAndTheirColumns)
+{
+    m_pView->OpenFile(0, ReportFixture(L"cgsb-pressurization.bld").c_str());
+    ASSERT_EQ(m_pView->m_bTestOpen, 1);
+    CString strPath = L"C:\\Users\\technician\\Documents\\Vudadar";
+    const CString strName = L"\\Qfile-smith-residence-final-test.bld";
+    for (int i = 0; strPath.GetLength() < 200 - strName.GetLength(); ++i)
+        strPath += CString::FormatText(L"\\Customers-folder-%02d", i);
+    strPath = strPath.Left(200 - strName.GetLength()) + strName;
+    ASSERT_EQ(strPath.GetLength(), 200);
+    m_pView->m_strTestFilePath = strPath;
+    CBuildingInfoDialog& b = *m_pView->m_pBuildingInfo;
+    b.m_strCustomerName = PrefixedWords(L"Qcu", 80);
+    b.m_strBuilding = PrefixedWords(L"Qbu", 70);
+    b.m_strBuildingAddress = PrefixedWords(L"Qba", 60);
+    m_pView->m_pBusinessInfo->m_strBusinessName = PrefixedWords(L"Qlh", 150);
+    m_pView->m_pEquipment->m_strFanSerial = L"Qsn0123456789012345678901234567";
+    m_pView->m_nReportType = kReportTest;
+    const std::wstring path = Print(L"report-long-texts");
+    EXPECT_EQ(CountPostScriptPages(path), m_pView->m_nTotalPages);
+
+    // Twips of the report to points of the paper, as the printer places them.
+    // The rules name two letters of each prefix, so that a word cut short
+    // ("Ql...") is held to its column as well.
+    HDC hPrinter = ::CreateDCW(L"WINSPOOL", kPrinter, nullptr, nullptr);
+    ASSERT_NE(hPrinter, nullptr);
+    const double dpi = ::GetDeviceCaps(hPrinter, LOGPIXELSX);
+    const double dLeft = ::GetDeviceCaps(hPrinter, PHYSICALOFFSETX) * 72.0 / dpi;
+    const double dTop = ::GetDeviceCaps(hPrinter, PHYSICALOFFSETY) * 72.0 / dpi;
+    const double dRight = dLeft + ::GetDeviceCaps(hPrinter, HORZRES) * 72.0 / dpi;
+    const double dBottom = dTop + ::GetDeviceCaps(hPrinter, VERTRES) * 72.0 / dpi;
+    ::DeleteDC(hPrinter);
+    auto X = [&](int nTwips) { return std::to_string(dLeft + nTwips / 20.0); };
+    // The equipment table's serial number column: 10200 twips shared
+    // 0.2, 0.22, 0.18, 0.16, 0.24 from x 720.
+    const int nSerialLeft = 720 + 2040 + 2244 + 1836;
+    const std::string bounds = "page " + std::to_string(dLeft) + " " + std::to_string(dTop) + " " +
+                               std::to_string(dRight) + " " + std::to_string(dBottom) + "\n" +
+                               "column C:\\Users\\ " + X(720) + " " + X(10800) + "\n" +
+                               "column Qc " + X(720) + " " + X(5400) + "\n" +
+                               "column Qb " + X(5400) + " " + X(10800) + "\n" +
+                               "column Ql " + X(720) + " " + X(10800) + "\n" +
+                               "column Qs " + X(nSerialLeft) + " " + X(nSerialLeft + 1632) + "\n";
+    ASSERT_TRUE(WriteBytes(OutputFolder() + L"report-long-texts.bounds", bounds));
+    // The drive with the first folder, the ellipsis and the whole file name.
+    WriteExpectedTexts(OutputFolder() + L"report-long-texts.expect",
+                       {"Test File: C:\\Users\\...\\", "\\Qfile-smith-residence-final-test.bld", "Qcuannabelle",
+                        "Qbuannabelle", "Qlhannabelle", "Qsn0123", "BUILDING LEAKAGE TEST"});
+
+    // The graph report centres its running head.
+    m_pView->m_nReportType = kReportGraph;
+    Print(L"graph-report-long-path");
+    ASSERT_TRUE(WriteBytes(OutputFolder() + L"graph-report-long-path.bounds",
+                           "page " + std::to_string(dLeft) + " " + std::to_string(dTop) + " " + std::to_string(dRight) +
+                               " " + std::to_string(dBottom) + "\n" + "column C:\\Users\\ " + X(720) +
+                               " " + X(10800) + "\n"));
+    WriteExpectedTexts(OutputFolder() + L"graph-report-long-path.expect",
+                       {"Test File: C:\\Users\\...\\", "\\Qfile-smith-residence-final-test.bld"});
 }
 
 TEST_F(PrintedReportTest, GraphReport)

@@ -13,6 +13,7 @@
 #include "pages/BuildingInfoDialog.h"
 #include "pages/BusinessInfoDialog.h"
 #include "pages/CommentsDialog.h"
+#include "report/MarkupText.h"
 #include "report/PrintFrame.h"
 #include "res/resource.h"
 #include "testrun/TestGraph1.h"
@@ -233,6 +234,135 @@ TEST(PrintFrameTextTest, LetterheadLines)
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[3], CString(L"Phone: 1 Fax: 2"));
     EXPECT_EQ(lines[4], CString(L"Email: a@b   Website: example.org"));
+}
+
+// A memory DC in twips with the report's regular body font selected.
+class CTwipsDC {
+public:
+    CTwipsDC()
+    {
+        m_dc.Attach(::CreateCompatibleDC(nullptr));
+        m_dc.SetMapMode(MM_TWIPS);
+        CreateReportFont(m_font, kBodyFontHeight, FW_NORMAL, false);
+        m_pOld = m_dc.SelectObject(&m_font);
+    }
+    ~CTwipsDC()
+    {
+        m_dc.SelectObject(m_pOld);
+        ::DeleteDC(m_dc.Detach());
+    }
+    CDC* operator->() { return &m_dc; }
+    CDC* Get() { return &m_dc; }
+    CFont* Font() { return &m_font; }
+    int Width(const CString& s) { return m_dc.GetTextExtent(s).cx; }
+
+private:
+    CDC m_dc;
+    CFont m_font;
+    CFont* m_pOld = nullptr;
+};
+
+bool EndsWith(const CString& s, const CString& strEnd)
+{
+    return s.GetLength() >= strEnd.GetLength() && s.Right(strEnd.GetLength()) == strEnd;
+}
+
+TEST(PrintFrameFitTest, TextsAreCutAtTheEndOnlyWhenTheyDoNotFit)
+{
+    CTwipsDC dc;
+    const CString strShort = L"A. Customer";
+    const CString strLong = L"Annabelle Worthington-Smythe and Bartholomew Featherstonehaugh Holdings Limited";
+    for (int nWidth : {3000, 1200, 200}) {
+        SCOPED_TRACE(nWidth);
+        const CString strFitted = FitTextToWidth(dc.Get(), strLong, nWidth);
+        EXPECT_LE(dc.Width(strFitted), nWidth);
+        EXPECT_TRUE(EndsWith(strFitted, L"..."));
+        CString strStart = strLong.Left(strFitted.GetLength() - 3);
+        EXPECT_EQ(strStart.TrimRight().str(), strFitted.Left(strFitted.GetLength() - 3).str());
+    }
+    EXPECT_EQ(FitTextToWidth(dc.Get(), strShort, 3000).str(), strShort.str());
+    // Each line of a block alone; short lines and the breaks stay.
+    const CString strBlock = strShort + L"\n" + strLong + L"\n12 Main Street";
+    const CString strFitted = FitLinesToWidth(dc.Get(), strBlock, 3000);
+    EXPECT_EQ(strFitted.str(), (strShort + L"\n" + FitTextToWidth(dc.Get(), strLong, 3000) + L"\n12 Main Street").str());
+}
+
+TEST(PrintFrameFitTest, PathsLoseMiddleFoldersAndKeepHeadAndName)
+{
+    CTwipsDC dc;
+    CString strLongPath = L"C:\\Users\\technician\\Documents";
+    for (int i = 0; strLongPath.GetLength() < 170; ++i)
+        strLongPath += CString::FormatText(L"\\Customers folder %02d", i);
+    strLongPath += L"\\Smith residence final test.bld";
+    const CString strLead = L"Date of Test: 1/15/2024  Test File: ";
+    const CString strName = L"\\Smith residence final test.bld";
+    // Rooms just wide enough for each shape of the shortened path, with the
+    // part of the room a fitted text leaves free.
+    auto Room = [](int nNeeded) { return nNeeded * 16 / 15 + 10; };
+    const int nHeadAndOneFolder = Room(dc.Width(strLead + L"C:\\Users\\...\\Customers folder 07" + strName));
+    const int nNameOnly = Room(dc.Width(strLead + L"...\\Smith residence final test.bld"));
+    const int nPartOfName = Room(dc.Width(strLead + L"...\\Smith resi..."));
+    struct Case {
+        const char* name;
+        CString strPath;
+        int nWidth;
+        CString strStart;    // what the fitted text starts with after the lead
+        CString strEnd;      // and ends with
+        bool bWhole;         // comes back as it was
+    };
+    const Case cases[] = {
+        {"short path fits", L"C:\\Tests\\house.bld", 10080, L"C:\\Tests\\house.bld", L"house.bld", true},
+        {"long path, wide room", strLongPath, 10080, L"C:\\Users\\...\\", L"\\Smith residence final test.bld", false},
+        {"long path, narrow room", strLongPath, nHeadAndOneFolder, L"C:\\Users\\...\\", L"\\Smith residence final test.bld", false},
+        {"server share", L"\\\\server\\share" + strLongPath.Mid(2), 10080, L"\\\\server\\share\\...\\",
+         L"\\Smith residence final test.bld", false},
+        {"only the name fits", strLongPath, nNameOnly, L"...\\", L"\\Smith residence final test.bld", false},
+        {"not even the name fits", strLongPath, nPartOfName, L"...\\Smith", L"...", false},
+        {"forward slashes", L"Z:/work/a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/q/r/s/t/u/v/w/x/y/z/a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/"
+                            L"p/q/r/s/t/u/v/w/x/y/z/a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/q/r/s/t/u/v/w/x/y/z/house.bld",
+         dc.Width(strLead) + 3000, L"Z:/work/.../", L"/house.bld", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CString strFitted = FitPathToWidth(dc.Get(), strLead, c.strPath, c.nWidth);
+        if (c.bWhole) {
+            EXPECT_EQ(strFitted.str(), (strLead + c.strPath).str());
+            continue;
+        }
+        EXPECT_LE(dc.Width(strFitted), c.nWidth);
+        ASSERT_TRUE(strFitted.Left(strLead.GetLength()) == strLead) << strFitted.ToAnsi();
+        const CString strPart = strFitted.Mid(strLead.GetLength());
+        EXPECT_TRUE(strPart.Left(c.strStart.GetLength()) == c.strStart) << strPart.ToAnsi();
+        EXPECT_TRUE(EndsWith(strPart, c.strEnd)) << strPart.ToAnsi();
+        // Whole folders go: what stays of the middle is the path's own end.
+        const int nDots = strPart.Find(L"...");
+        if (c.strEnd.GetLength() > 3 && nDots >= 0) {
+            const CString strKept = strPart.Mid(nDots + 3);
+            EXPECT_TRUE(EndsWith(c.strPath, strKept)) << strPart.ToAnsi();
+        }
+    }
+}
+
+TEST(PrintFrameFitTest, MarkupCellsKeepTheirKeywordsAndFit)
+{
+    CTwipsDC dc;
+    CMarkupText markup;
+    const CString strShort = L"\\bold  Volume (m\\super3\\reg)";
+    EXPECT_EQ(markup.FitToWidth(dc.Get(), dc.Font(), strShort, 4000).str(), strShort.str());
+    const CString strLong = L"  Serial QX-0123456789-0123456789-0123456789 A\\sub F\\reg";
+    for (int nWidth : {2000, 1000}) {
+        SCOPED_TRACE(nWidth);
+        const CString strFitted = markup.FitToWidth(dc.Get(), dc.Font(), strLong, nWidth);
+        EXPECT_LE(markup.MeasureLine(dc.Get(), dc.Font(), strFitted), nWidth);
+        EXPECT_GT(markup.MeasureLine(dc.Get(), dc.Font(), strFitted), nWidth / 2);
+        EXPECT_TRUE(strFitted.Left(9) == L"  Serial ") << strFitted.ToAnsi();
+        EXPECT_TRUE(EndsWith(strFitted, L"...")) << strFitted.ToAnsi();
+    }
+    // Lines of a cell are fitted one by one.
+    const CString strTwo = L"Model\\n" + strLong;
+    const CString strFitted = markup.FitToWidth(dc.Get(), dc.Font(), strTwo, 2000);
+    EXPECT_TRUE(strFitted.Left(7) == L"Model\\n") << strFitted.ToAnsi();
+    EXPECT_EQ(CMarkupText::SplitLines(strFitted).size(), 2u);
 }
 
 TEST(PrintFrameDrawTest, RulePenLineTextAndDeviceRect)
