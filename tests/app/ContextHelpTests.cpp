@@ -267,10 +267,12 @@ TEST(HelpFileTest, TheShippedFileKeepsTheFormatTheProgramReads)
     EXPECT_EQ(std::string::npos, bytes.find('\0'));
     EXPECT_EQ(std::string::npos, bytes.find("\xC2\xB3")) << "UTF-8 text read as 8-bit shows stray characters";
     for (size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\n')
+        if (bytes[i] == '\n') {
             EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << "bare LF at byte " << i;
-        if (bytes[i] == '\r')
+        }
+        if (bytes[i] == '\r') {
             EXPECT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << "bare CR at byte " << i;
+        }
     }
     // The last section's text ends at a closing marker.
     EXPECT_EQ("\r\n@@", bytes.substr(bytes.size() - 4));

@@ -147,9 +147,11 @@ TEST_F(LogoWalkthroughTest, EachSoundOrDamagedPictureIsImportedOrRefusedAndTheOl
 // no message.
 TEST_F(LogoWalkthroughTest, RunLengthLogoInTheTestReportToPdf)
 {
-    for (const DamagedPicture& picture : DamagedPictures())
-        if (picture.name == L"rle8.bmp")
+    for (const DamagedPicture& picture : DamagedPictures()) {
+        if (picture.name == L"rle8.bmp") {
             ASSERT_TRUE(WriteAll(m_folder + L"\\logo.bmp", picture.bytes));
+        }
+    }
     ASSERT_TRUE(LoadNewLogo(m_folder + L"\\logo.bmp"));
 
     const std::wstring pdf = m_folder + L"\\report.pdf";
