@@ -354,7 +354,21 @@ void CFile::Rename(const wchar_t* pszOldName, const wchar_t* pszNewName, bool bR
         throw CFileException(CFileException::accessDenied, ERROR_ACCESS_DENIED, FullPath(pszNewName).GetString());
     // Write-through: when the call returns, the new name is on the disk.
     const DWORD dwFlags = bReplaceExisting ? MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH : 0;
-    if (!::MoveFileExW(pszOldName, pszNewName, dwFlags)) {
+    // A file being replaced cannot be while someone has it open without
+    // sharing its deletion: a virus scanner, a preview pane or an indexer
+    // that looks at a file as it appears. They let go within moments, so
+    // the replacement is tried again for about a second before it fails.
+    constexpr int kTries = 20;
+    constexpr DWORD kPauseMs = 50;
+    BOOL bMoved = ::MoveFileExW(pszOldName, pszNewName, dwFlags);
+    for (int nTry = 1; !bMoved && bReplaceExisting && nTry < kTries; ++nTry) {
+        const DWORD dwError = ::GetLastError();
+        if (dwError != ERROR_ACCESS_DENIED && dwError != ERROR_SHARING_VIOLATION)
+            break;
+        ::Sleep(kPauseMs);
+        bMoved = ::MoveFileExW(pszOldName, pszNewName, dwFlags);
+    }
+    if (!bMoved) {
         const LONG lError = static_cast<LONG>(::GetLastError());
         // A missing source is the old name's fault; anything else is about
         // the place the file was to go.

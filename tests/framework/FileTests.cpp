@@ -326,6 +326,54 @@ TEST_F(FileTest, RenameReplacesOnlyWhenAskedAndItsHookLeavesBothFiles)
     EXPECT_EQ(missing.m_strFileName, CString(saved.c_str()));
 }
 
+// A reader that has the target open for a moment (a virus scanner, a
+// preview pane, a second program polling for the file) does not make the
+// save fail: the replacement waits for it. One that keeps it open ends the
+// save with the reason, in bounded time, and both files stay as they were.
+TEST_F(FileTest, RenameOverAFileSomeoneIsReadingWaitsForTheReader)
+{
+    const std::wstring saved = Path(L"watched.bld");
+    const std::wstring temp = Path(L"watched.new");
+    ASSERT_TRUE(WriteBytes(saved, "old"));
+    ASSERT_TRUE(WriteBytes(temp, "new"));
+    // As the C library opens a file for reading: others may read and write,
+    // but not delete or rename over it.
+    auto openForReading = [&] {
+        return ::CreateFileW(saved.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+
+    HANDLE hHeld = openForReading();
+    ASSERT_NE(hHeld, INVALID_HANDLE_VALUE);
+    const ULONGLONG nStart = ::GetTickCount64();
+    const CFileException held = Caught([&] { CFile::Rename(temp.c_str(), saved.c_str(), true); });
+    const ULONGLONG nWaited = ::GetTickCount64() - nStart;
+    ::CloseHandle(hHeld);
+    EXPECT_NE(held.m_cause, CFileException::none);
+    EXPECT_EQ(held.m_strFileName, CString(saved.c_str()));
+    EXPECT_LT(nWaited, 5000u);
+    EXPECT_EQ(ReadBytes(saved), "old");
+    EXPECT_EQ(ReadBytes(temp), "new");
+
+    hHeld = openForReading();
+    ASSERT_NE(hHeld, INVALID_HANDLE_VALUE);
+    HANDLE hCloser = ::CreateThread(
+        nullptr, 0,
+        [](void* pHandle) -> DWORD {
+            ::Sleep(300);
+            ::CloseHandle(static_cast<HANDLE>(pHandle));
+            return 0;
+        },
+        hHeld, 0, nullptr);
+    ASSERT_NE(hCloser, nullptr);
+    const CFileException brief = Caught([&] { CFile::Rename(temp.c_str(), saved.c_str(), true); });
+    ::WaitForSingleObject(hCloser, INFINITE);
+    ::CloseHandle(hCloser);
+    EXPECT_EQ(brief.m_cause, CFileException::none) << Narrow(brief.m_strFileName.GetString());
+    EXPECT_EQ(ReadBytes(saved), "new");
+    EXPECT_FALSE(FileExists(temp));
+}
+
 TEST_F(FileTest, RemoveAndGetStatus)
 {
     const std::wstring path = Path(L"logo.bmp");
