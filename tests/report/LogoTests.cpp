@@ -392,9 +392,11 @@ TEST(DibConversion, PaletteAndRunLengthBitmapsKeepTheirPixelsAsTwentyFourBits)
     CDib wild;
     CFile file;
     const std::wstring path = folder + L"wild.bmp";
-    for (const DamagedPicture& picture : DamagedPictures())
-        if (picture.name == L"rle8-wild-runs.bmp")
+    for (const DamagedPicture& picture : DamagedPictures()) {
+        if (picture.name == L"rle8-wild-runs.bmp") {
             ASSERT_TRUE(WriteBytes(path, picture.bytes));
+        }
+    }
     ASSERT_TRUE(file.Open(path.c_str(), CFile::modeRead | CFile::shareDenyWrite));
     ASSERT_TRUE(wild.ReadFromFile(&file));
     ASSERT_TRUE(wild.ConvertToTrueColour());

@@ -520,8 +520,9 @@ TEST_F(TestReportPageTest, IsoPerAreaRowsPrintTheValueAloneUnderTheLabelsUnit)
         EXPECT_NE(drawing.Find(L"0.0000303"), nullptr) << drawing.AllText();
         size_t nLabels = 0;
         for (const CRecordedText& t : drawing.texts) {
-            if (t.text.find(L"0.0000") != std::wstring::npos)
+            if (t.text.find(L"0.0000") != std::wstring::npos) {
                 EXPECT_EQ(t.text.find(L'/'), std::wstring::npos) << t.text;   // no unit beside the number
+            }
             if (t.text == c.pszLabelUnit)
                 ++nLabels;
         }
