@@ -10,6 +10,11 @@ public:
     virtual ~CClock() = default;
     // Milliseconds since an arbitrary start; never goes backwards.
     virtual std::int64_t GetMilliseconds() = 0;
+    // How many times faster than real time the clock runs, for a wait that
+    // must be measured in real time but last the program's time (a listen
+    // for network announcements): 1 for real time, and for a clock whose
+    // time is counted in readings rather than passing.
+    virtual int GetRate() const { return 1; }
 };
 
 // Elapsed real time from the performance counter. The C run-time clock()
@@ -38,6 +43,7 @@ class CScaledClock : public CClock {
 public:
     explicit CScaledClock(int nFactor);
     std::int64_t GetMilliseconds() override;
+    int GetRate() const override { return static_cast<int>(m_nFactor); }
 
 private:
     CRunTimeClock m_real;

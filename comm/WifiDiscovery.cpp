@@ -3,6 +3,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <cwctype>
@@ -53,8 +54,11 @@ CString BytesAsText(const char* pBytes, int nBytes)
 bool CWifiDiscovery::IsTimeUp(int nSeconds) const
 {
     // Whole seconds read from time() made a one-second listen last one to
-    // two seconds.
-    return CRunTimeClock().GetMilliseconds() - m_nStartMs > 1000LL * nSeconds;
+    // two seconds. The listen is timed on the real clock, as datagrams
+    // arrive in real time (a clock counted in readings would end it before
+    // any could), and lasts the program's seconds: where the program's
+    // clock runs faster than real time, it is shorter by as much.
+    return CRunTimeClock().GetMilliseconds() - m_nStartMs > 1000LL * nSeconds / std::max(1, GetProgramClock().GetRate());
 }
 
 CString CWifiDiscovery::GetWsaErrorText(int nError)

@@ -21,7 +21,8 @@ public:
     // Listens until the device with this serial number is heard or the time
     // is up; an empty descriptor (serial number 0) when it was not heard.
     CWifiDeviceInfo DiscoverWifiDevice(int nSeconds, int nSerialNumber);
-    // True when more whole seconds than given have passed since the listen began.
+    // True when more than the given seconds have passed since the listen
+    // began: the program's seconds, shorter where its clock runs faster.
     bool IsTimeUp(int nSeconds) const;
 
     // One datagram of nBytes bytes from the sender at strAddress, as a
@@ -53,7 +54,7 @@ private:
     // full; returns the new count.
     int EnterDevice(int nCount, DatagramKind kind, const CWifiDeviceInfo& device);
 
-    // When the listen began, in milliseconds of real time (a listen is
-    // the network's own wait, never a scaled one).
+    // When the listen began, in milliseconds of real time (datagrams
+    // arrive in real time, whatever clock the program runs on).
     std::int64_t m_nStartMs = 0;
 };

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/Clock.h"
 #include "comm/WifiDiscovery.h"
 #include "tests/comm/CommTestSupport.h"
 
@@ -336,6 +337,38 @@ TEST(Discovery, ADeviceNotHeardGivesAnEmptyDescriptor)
     EXPECT_TRUE(device.m_strAddress.IsEmpty());
     EXPECT_EQ(0, device.m_nSerialNumber);
     EXPECT_TRUE(discovery.m_strErrorText.IsEmpty());
+}
+
+// A listen lasts the program's seconds, timed on the real clock: a fifth of
+// a second where the program's clock runs five times faster (whole tests
+// shown at a quicker pace), a whole second on a clock counted in readings,
+// which would otherwise end it before any datagram could arrive.
+TEST(Discovery, AListenLastsTheProgramsSecondsTimedOnTheRealClock)
+{
+    CSteppingClock stepping(1000);
+    CScaledClock fivefold(5);
+    struct Case {
+        const char* name;
+        CClock* pClock;   // nullptr: the run-time clock
+        double dAtLeastMs;
+        double dBelowMs;
+    } cases[] = {
+        {"real time", nullptr, 1000.0, 1600.0},
+        {"counted in readings", &stepping, 1000.0, 1600.0},
+        {"five times faster", &fivefold, 200.0, 700.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CClock* pOld = SetProgramClock(c.pClock);
+        CWifiDiscovery discovery;
+        CStopwatch watch;
+        EXPECT_EQ(0, discovery.DiscoverWifiDevices(1));
+        const double dMs = watch.ElapsedMs();
+        SetProgramClock(pOld);
+        EXPECT_TRUE(discovery.m_strErrorText.IsEmpty()) << discovery.m_strErrorText.GetString();
+        EXPECT_GE(dMs, c.dAtLeastMs);
+        EXPECT_LT(dMs, c.dBelowMs);
+    }
 }
 
 TEST(Discovery, APortHeldElsewhereEndsTheListenWithTheBindText)

@@ -115,10 +115,11 @@ using NetworkGaugeTest = DeviceTest;
 
 TEST_F(NetworkGaugeTest, AutoSelectFindsItAndAWholeTestRunsOnIt)
 {
-    // Port 0: any free port, which the gauge announces.
+    // Port 0: any free port, which the gauge announces, every 100 ms: at the
+    // walkthroughs' clock rate the scan listens a fifth of its 4 seconds.
     StartProgram(std::make_unique<SimulatedGauge>(
         "rq80", 0,
-        std::vector<std::string>{"serial " + std::to_string(kNetworkSerial), "announce every 500",
+        std::vector<std::string>{"serial " + std::to_string(kNetworkSerial), "announce every 100",
                                  walkthrough::PlantLine(kBuildingC, kBuildingN, kNoisePa, "D")}));
     m_technician.NewTest(Cgsb());
     m_technician.ConnectGauge(true);

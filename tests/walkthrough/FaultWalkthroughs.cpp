@@ -214,10 +214,12 @@ TEST_P(FaultTest, TheFanStopsTheProgramAnswersAndTheFileKeepsOnlyFinishedTests)
                              "the machine), not the program's"
                            : "a run with a failing gauge");
     const std::string plant = walkthrough::PlantLine(kBuildingC, kBuildingN, kNoisePa, "D");
+    // The network gauge announces itself every 100 ms: at the walkthroughs'
+    // clock rate each listen of the program lasts a fifth of a second.
     if (c.network)
         StartProgram(std::make_unique<SimulatedGauge>(
             "rq80", 0,
-            std::vector<std::string>{"serial " + std::to_string(kNetworkSerial), "announce every 500", plant}));
+            std::vector<std::string>{"serial " + std::to_string(kNetworkSerial), "announce every 100", plant}));
     else
         StartProgram(std::make_unique<SimulatedGauge>(std::vector<std::string>{plant}));
     const int fanOff = c.network ? kNetworkFanOff : kSerialFanOff;
@@ -406,15 +408,15 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"NetworkDropDuringBaselineComesBack", true, Moment::kBaseline, {"fault close any"}, {},
                   Action::kNone, Outcome::kGoesOn, nullptr, nullptr, false},
         FaultCase{"NetworkDropDuringBaselineForGood", true, Moment::kBaseline, {"announce off", "fault close any"},
-                  {"announce every 500"}, Action::kNone, Outcome::kEnds, L"Communication lost",
+                  {"announce every 100"}, Action::kNone, Outcome::kEnds, L"Communication lost",
                   kReconnecting, false},
         FaultCase{"NetworkDropDuringAdjustmentComesBack", true, Moment::kAdjusting, {"fault close any"}, {},
                   Action::kNone, Outcome::kGoesOn, nullptr, nullptr, false},
         FaultCase{"NetworkDropDuringAdjustmentForGood", true, Moment::kAdjusting, {"announce off", "fault close any"},
-                  {"announce every 500"}, Action::kNone, Outcome::kEnds, L"Communication lost",
+                  {"announce every 100"}, Action::kNone, Outcome::kEnds, L"Communication lost",
                   kReconnecting, true},
         FaultCase{"EscWhileANetworkGaugeIsSoughtAgain", true, Moment::kAdjusting,
-                  {"announce off", "fault close any"}, {"announce every 500"}, Action::kEscWhileReconnecting,
+                  {"announce off", "fault close any"}, {"announce every 100"}, Action::kEscWhileReconnecting,
                   Outcome::kEnds, L"Communication lost", kReconnecting, true},
         FaultCase{"MainWindowClosedDuringAdjustment", false, Moment::kAdjusting, {}, {}, Action::kCloseMainWindow,
                   Outcome::kProgramEnds, nullptr, nullptr, false},
