@@ -2,6 +2,7 @@
 
 #include <shlobj.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -62,6 +63,24 @@ std::wstring FreshFolder(const std::wstring& name)
     return folder.wstring();
 }
 
+namespace {
+// This run's folder in memory. Process numbers come from the prefix's Wine
+// server, so a run in another prefix (the on-screen walkthroughs, or the
+// walkthroughs of another build on the same machine) may have the same one:
+// the run's own walkthrough folder, by name and by a hash of its whole
+// path, tells them apart. Were they to share it, each would clear the
+// other's simulator output, and a simulator would seem to answer nothing.
+std::filesystem::path MemoryFolder()
+{
+    const std::filesystem::path given(GivenPath(L"VUDADAR_WALKTHROUGH_DIR"));
+    wchar_t szHash[24] = {};
+    swprintf(szHash, 24, L"%016llx",
+             static_cast<unsigned long long>(std::hash<std::wstring>{}(given.lexically_normal().wstring())));
+    return std::filesystem::path(L"Z:\\dev\\shm") /
+           (L"vudadar-" + given.filename().wstring() + L"-" + szHash + L"-" + std::to_wstring(GetCurrentProcessId()));
+}
+}  // namespace
+
 std::wstring LiveFolder(const std::wstring& name)
 {
     // A write to the work disk can stall for half a second on the machines
@@ -73,8 +92,7 @@ std::wstring LiveFolder(const std::wstring& name)
     std::error_code error;
     if (!std::filesystem::is_directory(memory, error))
         return FreshFolder(name);
-    const std::filesystem::path folder =
-        memory / (L"vudadar-walk-" + std::to_wstring(GetCurrentProcessId())) / name;
+    const std::filesystem::path folder = MemoryFolder() / name;
     std::filesystem::remove_all(folder, error);
     std::filesystem::create_directories(folder, error);
     if (error)
@@ -85,8 +103,7 @@ std::wstring LiveFolder(const std::wstring& name)
 void RemoveLiveFolders()
 {
     std::error_code error;
-    std::filesystem::remove_all(
-        std::filesystem::path(L"Z:\\dev\\shm") / (L"vudadar-walk-" + std::to_wstring(GetCurrentProcessId())), error);
+    std::filesystem::remove_all(MemoryFolder(), error);
 }
 
 std::wstring DataFolder()
