@@ -290,7 +290,13 @@ TEST_P(FaultTest, TheFanStopsTheProgramAnswersAndTheFileKeepsOnlyFinishedTests)
             const bool idle = caption == L"Start Test" && screen.IsEnabled();
             if (idle && escAt && !endedAt)
                 endedAt = std::chrono::steady_clock::now();
-            if (faulted && idle && !recovered && !c.recover.empty() && now != L"Idle - Monitoring") {
+            // The run has ended in its failure once the technician was told
+            // (the program tells last, after it has tried to stop the fan);
+            // put right earlier, the gauge would take the program's stop.
+            bool told = c.message == nullptr && now != L"Idle - Monitoring";
+            for (const std::wstring& text : m_technician.messages)
+                told = told || (c.message != nullptr && text.find(c.message) != std::wstring::npos);
+            if (faulted && idle && !recovered && !c.recover.empty() && told) {
                 fanAtFault = m_gauge->AllFanCommands();
                 recovered = true;
                 for (const std::string& line : c.recover)
