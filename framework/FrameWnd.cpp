@@ -13,7 +13,8 @@ namespace {
 // The frame's timer that looks again at its owned windows' stacking.
 constexpr UINT_PTR kRestackTimer = 0x7E51;
 constexpr UINT kRestackIntervalMs = 100;
-constexpr int kRestackLooks = 5;
+// Three seconds: on a busy machine the display's answer comes late.
+constexpr int kRestackLooks = 30;
 
 // Owned by hOwner directly or through other owned windows (a page's own
 // message box).
@@ -270,7 +271,7 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     // disabled it ends (dialogs, message boxes, file dialogs), its menu
     // closes, it is activated. Under Wine's X11 driver the display's
     // stacking comes back into the windows' own order a moment later, so
-    // the frame looks again for half a second. (Its own moves in the
+    // the frame looks again for a few seconds. (Its own moves in the
     // stacking are no moment: the display's answer to a restacking would
     // start another.)
     bool bRestack = false;

@@ -571,6 +571,50 @@ TEST_F(GaugeFailure, AFanStopTheGaugeDidNotTakeIsSentAgainWhenItAnswers)
     }
 }
 
+// The technician moves the fan slider during a run and the gauge no longer
+// takes fan commands: the run ends at the next tick, through the status
+// line rather than a step. The links close with the fan's stop sent first,
+// and the message that ends the run says that the fan may still be
+// running, since the gauge confirmed no stop.
+TEST_F(GaugeFailure, AGaugeLostOnTheSlidersSpeedIsToldOfWithTheFanThatMayRun)
+{
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    CTestGraph1& s = *m_pStore;
+    CTechnician technician([this](const std::string& line) { return Control(line); }, View());
+    CInstalledAnswerer scoped(technician);
+    ASSERT_NE(0, s.ShowTestGraph());
+    int nSentBeforeTheEnd = -1;
+    ASSERT_TRUE(RunTest([&](CTestGraph1& store) {
+        if (!AdjustingAfterFirstPoint(store))
+            return false;
+        EXPECT_EQ("ok", Control("fault silent 16 0 0"));
+        // The slider a little faster, as its keys and the mouse move it.
+        const HWND hSlider = ::GetDlgItem(store.GetSafeHwnd(), IDC_TG_FAN_SLIDER);
+        EXPECT_NE(nullptr, hSlider);
+        const LRESULT nPosition = ::SendMessageW(hSlider, TBM_GETPOS, 0, 0) + 200;
+        ::SendMessageW(hSlider, TBM_SETPOS, TRUE, nPosition);
+        ::SendMessageW(store.GetSafeHwnd(), WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, nPosition),
+                       reinterpret_cast<LPARAM>(hSlider));
+        // The gauge is out of use; no step has ended the run yet.
+        EXPECT_EQ(0, store.m_DevicesInUse);
+        EXPECT_EQ(1, store.m_bTestRunning);
+        nSentBeforeTheEnd = store.m_nFanCommandsSent;
+        return true;
+    })) << "still running: " << RunState(s);
+
+    ASSERT_EQ(1, technician.Count(IDS_COMMUNICATION_LOST));
+    std::wstring told;
+    for (const std::wstring& text : technician.texts)
+        told += text + L"\n";
+    EXPECT_NE(std::wstring::npos, told.find(L"fan may still be running")) << std::string(told.begin(), told.end());
+    EXPECT_EQ(1, s.m_bFanStopUnconfirmed);
+    // The stop was tried, each of its attempts.
+    EXPECT_GE(s.m_nFanCommandsSent - nSentBeforeTheEnd, CTestGraph1::kFanStopAttempts);
+    EXPECT_EQ(1, s.m_CompletedTests[0]);
+    ExpectRunCleared(s);
+    s.DestroyWindow();
+}
+
 // In the semi-automatic method the fan is the technician's: a gauge lost
 // while the program never commanded the fan sends it nothing and tells
 // nothing about it.

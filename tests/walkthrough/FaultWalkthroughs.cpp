@@ -264,7 +264,18 @@ TEST_P(FaultTest, TheFanStopsTheProgramAnswersAndTheFileKeepsOnlyFinishedTests)
             const std::wstring caption = start.Text();
             if (caption != L"Start Test")
                 started = true;
-            if (!faulted && now.find(StatusOf(c.moment)) != std::wstring::npos) {
+            // The fault comes at its moment while the fan runs: past the
+            // baseline, once the gauge has taken a speed above off. (The
+            // screen says it adjusts the fan a moment before the first such
+            // command; a gauge lost in that moment leaves a fan that never
+            // ran, and nobody need be told to switch it off.)
+            const auto fanRuns = [&] {
+                if (c.moment == Moment::kBaseline)
+                    return true;
+                const std::vector<int>& sent = m_gauge->AllFanCommands();
+                return !sent.empty() && sent.back() != fanOff;
+            };
+            if (!faulted && now.find(StatusOf(c.moment)) != std::wstring::npos && fanRuns()) {
                 faulted = true;
                 if (c.network)
                     connectionsAtFault = Connections();
