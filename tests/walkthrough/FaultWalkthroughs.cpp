@@ -138,23 +138,33 @@ std::vector<std::wstring> TestLines(const std::wstring& text, int test)
 // the time to report it.
 constexpr std::chrono::milliseconds kAnswerWithin{15000};
 
-// A window's text read as the technician reads the screen: a program that
-// does not answer (the driver gives up after a few seconds) is asked again
-// until it does; the longest wait is kept.
-std::wstring TextWhenAnswering(const Window& window, std::chrono::milliseconds& longest)
+// What the technician does, done again while the program does not answer
+// (the driver gives up on a window after a few seconds: the program is
+// busy) until it does; the longest wait is kept. Any other failure, and a
+// program that stays busy four times longer than a technician may wait,
+// fail the test.
+template <typename Action>
+auto WhenAnswering(const Action& action, std::chrono::milliseconds& longest)
 {
     const auto begin = std::chrono::steady_clock::now();
     for (;;) {
         try {
-            std::wstring text = window.Text();
+            auto result = action();
             longest = std::max(longest, std::chrono::duration_cast<std::chrono::milliseconds>(
                                             std::chrono::steady_clock::now() - begin));
-            return text;
-        } catch (const drive::Failure&) {
-            if (!window.Exists() || std::chrono::steady_clock::now() - begin > 4 * kAnswerWithin)
+            return result;
+        } catch (const drive::Failure& failure) {
+            const bool busy = std::string(failure.what()).find("the program is busy") != std::string::npos;
+            if (!busy || std::chrono::steady_clock::now() - begin > 4 * kAnswerWithin)
                 throw;
         }
     }
+}
+
+// A window's text read as the technician reads the screen.
+std::wstring TextWhenAnswering(const Window& window, std::chrono::milliseconds& longest)
+{
+    return WhenAnswering([&] { return window.Text(); }, longest);
 }
 
 class FaultTest : public walkthrough::DeviceTest, public ::testing::WithParamInterface<FaultCase> {
@@ -250,7 +260,7 @@ TEST_P(FaultTest, TheFanStopsTheProgramAnswersAndTheFileKeepsOnlyFinishedTests)
     int quiet = 0;
     try {
         while (std::chrono::steady_clock::now() < deadline) {
-            if (m_technician.AnswerPrompts()) {
+            if (WhenAnswering([&] { return m_technician.AnswerPrompts(); }, longestWait)) {
                 started = true;
                 quiet = 0;
                 continue;
@@ -261,7 +271,7 @@ TEST_P(FaultTest, TheFanStopsTheProgramAnswersAndTheFileKeepsOnlyFinishedTests)
             // program that stops answering fails it.
             const std::wstring now = TextWhenAnswering(status, longestWait);
             statuses.insert(now);
-            const std::wstring caption = start.Text();
+            const std::wstring caption = TextWhenAnswering(start, longestWait);
             if (caption != L"Start Test")
                 started = true;
             // The fault comes at its moment while the fan runs: past the
@@ -313,7 +323,7 @@ TEST_P(FaultTest, TheFanStopsTheProgramAnswersAndTheFileKeepsOnlyFinishedTests)
                 for (const std::string& line : c.recover)
                     m_gauge->Require(line);
             }
-            if (started && idle && (now == L"Idle - Monitoring" || completed.Text() == L"2")) {
+            if (started && idle && (now == L"Idle - Monitoring" || TextWhenAnswering(completed, longestWait) == L"2")) {
                 if (++quiet >= 10)
                     break;
             } else {
