@@ -332,8 +332,11 @@ TEST_P(FaultTest, TheFanStopsTheProgramAnswersAndTheFileKeepsOnlyFinishedTests)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     } catch (const drive::Failure&) {
-        if (!closed || m_program.IsRunning())
+        // After the close a window that has gone is the program closing:
+        // it must then end (on a busy machine a moment after its windows).
+        if (!closed)
             throw;
+        m_program.WaitExit(drive::Ms(20000));
     }
     ASSERT_TRUE(faulted) << "the run never showed \"" << drive::Utf8(StatusOf(c.moment)) << "\"; asked:\n"
                          << drive::Utf8(m_technician.PromptsText());
