@@ -6,166 +6,38 @@
 //
 // These run on a real display. A test suite whose name ends in "OnScreen"
 // (PagesOnScreen here) runs only in the CTest test walkthrough_onscreen:
-// the same walkthrough_tests program under Xvfb, in a Wine prefix with the
-// X11 driver made as scripts/run makes it, where the windows' stacking
-// follows the display's and screenshots have pixels; the null-driver run
-// (the test walkthrough) leaves such suites out. Name a new suite so when it
-// judges what the display shows or needs Wine's X11 driver, and keep it
-// short: it runs alone on the display.
+// the same walkthrough_tests program under Xvfb with a window manager, in a
+// Wine prefix with the X11 driver made as scripts/run makes it, where the
+// windows' stacking follows the display's and screenshots have pixels; the
+// null-driver run (the test walkthrough) leaves such suites out. Name a new
+// suite so when it judges what the display shows or needs Wine's X11
+// driver, and keep it short: it runs alone on the display.
 #include <windows.h>
 
 #include <dlgs.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "res/resource.h"
 #include "tests/walkthrough/DeviceTest.h"
+#include "tests/walkthrough/OnScreen.h"
 #include "tests/walkthrough/Walkthrough.h"
-#include "tools/WindowCapture.h"
 
 using drive::Match;
 using drive::Window;
 
 namespace {
 
-// The pixels of a rectangle of the screen as the display shows it, 0xRRGGBB.
-struct ScreenArea {
-    RECT rect{};
-    std::vector<std::uint32_t> pixels;
+using walkthrough::SaveScreen;
 
-    bool Contains(int x, int y) const { return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom; }
-    std::uint32_t At(int x, int y) const
-    {
-        return pixels[static_cast<size_t>(y - rect.top) * (rect.right - rect.left) + (x - rect.left)];
-    }
-};
-
-ScreenArea CaptureScreen(RECT rect)
-{
-    rect.left = std::max<LONG>(rect.left, 0);
-    rect.top = std::max<LONG>(rect.top, 0);
-    rect.right = std::min<LONG>(rect.right, GetSystemMetrics(SM_CXSCREEN));
-    rect.bottom = std::min<LONG>(rect.bottom, GetSystemMetrics(SM_CYSCREEN));
-    ScreenArea area;
-    area.rect = rect;
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
-    if (width <= 0 || height <= 0)
-        throw drive::Failure(L"nothing of the rectangle lies on the screen");
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const bool copied = bitmap != nullptr && SelectObject(memory, bitmap) != nullptr &&
-                        BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
-    if (copied) {
-        GdiFlush();
-        const auto* source = static_cast<const std::uint32_t*>(bits);
-        area.pixels.assign(source, source + static_cast<size_t>(width) * height);
-        for (std::uint32_t& pixel : area.pixels)
-            pixel &= 0xFFFFFF;
-    }
-    DeleteDC(memory);
-    if (bitmap != nullptr)
-        DeleteObject(bitmap);
-    ReleaseDC(nullptr, screen);
-    if (!copied)
-        throw drive::Failure(L"the screen could not be copied (no display?)");
-    return area;
-}
-
-// Screenshots for a person to look at, in the test's folder.
-void SaveScreen(const std::wstring& folder, std::wstring name)
-{
-    // "Help > Exit Help": no '>' in a file name.
-    for (wchar_t& c : name)
-        if (std::wstring(L"<>:\"/\\|?*").find(c) != std::wstring::npos)
-            c = L'-';
-    SaveScreenPng(folder + L"\\" + name + L".png");
-}
-
-class PagesOnScreen : public walkthrough::DeviceTest {
+class PagesOnScreen : public walkthrough::OnScreenTest {
 protected:
-    // The program started without a gauge (or with one), and a picture of
-    // its main window's empty client as the display shows it.
-    void Start(std::unique_ptr<walkthrough::SimulatedGauge> gauge = nullptr)
-    {
-        StartProgram(std::move(gauge));
-        // The empty client, once its paint has settled (two equal copies).
-        const RECT client = m_main.ClientRect();
-        ScreenArea previous = CaptureScreen(client);
-        drive::WaitUntil(
-            [&] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                ScreenArea now = CaptureScreen(client);
-                const bool same = now.pixels == previous.pixels;
-                previous = std::move(now);
-                return same;
-            },
-            L"the main window's painting to settle", drive::Ms(5000));
-        m_emptyClient = std::move(previous);
-    }
-
-    // What the technician sees after one action done to the page: the page
-    // on top of the program's windows, and on the display its area is the
-    // page, not the main window's empty client.
-    void ExpectPageInFront(const Window& page, const std::wstring& after)
-    {
-        SCOPED_TRACE("after " + drive::Utf8(after));
-        // The program may restack once the dialog's end has been handled.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (m_program.Top() != page && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        // And it stays there once the program has settled.
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        EXPECT_EQ(m_program.Top(), page) << "topmost first:\n" << drive::Utf8(m_program.Listing(false));
-        EXPECT_TRUE(m_program.IsAbove(page, m_main));
-        // The display has caught up with the stacking when two copies agree.
-        ScreenArea shown = CaptureScreen(page.Rect());
-        for (int i = 0; i < 20; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            ScreenArea again = CaptureScreen(page.Rect());
-            const bool same = again.pixels == shown.pixels;
-            shown = std::move(again);
-            if (same)
-                break;
-        }
-        SaveScreen(m_folder, after + L" - closed");
-        std::set<std::uint32_t> colours(shown.pixels.begin(), shown.pixels.end());
-        EXPECT_GE(colours.size(), 3u) << "the page's area shows one or two colours only";
-        size_t compared = 0;
-        size_t empty = 0;
-        const int width = shown.rect.right - shown.rect.left;
-        for (size_t i = 0; i < shown.pixels.size(); ++i) {
-            const int x = shown.rect.left + static_cast<int>(i % width);
-            const int y = shown.rect.top + static_cast<int>(i / width);
-            if (!m_emptyClient.Contains(x, y))
-                continue;
-            ++compared;
-            if (m_emptyClient.At(x, y) == shown.pixels[i])
-                ++empty;
-        }
-        ASSERT_GT(compared, 0u);
-        EXPECT_LT(static_cast<double>(empty) / compared, 0.5)
-            << empty << " of " << compared << " pixels of the page's area show the main window's empty client";
-    }
-
     // One action that opens a dialog, message or menu from the page, and
     // the way the technician closes it.
     struct Trigger {
@@ -378,38 +250,11 @@ protected:
                        }};
     }
 
-    // A click on the main window's menu bar ("File"), the menu closed again
-    // with Esc as a technician who changed their mind does.
+    // A real click of the mouse on the main window's menu bar ("File"), the
+    // menu closed again with Esc as a technician who changed their mind does.
     Trigger MainMenuClick()
     {
-        return Trigger{L"a click on the main menu",
-                       [this] {
-                           const RECT window = m_main.Rect();
-                           const RECT client = m_main.ClientRect();
-                           // The menu bar lies just above the client area.
-                           const POINT file{client.left + 12, client.top - GetSystemMetrics(SM_CYMENU) / 2};
-                           ASSERT_GT(file.y, window.top);
-                           PostMessageW(m_main.Handle(), WM_NCLBUTTONDOWN, HTMENU, MAKELPARAM(file.x, file.y));
-                           PostMessageW(m_main.Handle(), WM_NCLBUTTONUP, HTMENU, MAKELPARAM(file.x, file.y));
-                           m_program.WaitWindow(Match::Class(L"#32768"));
-                       },
-                       [this] {
-                           // Esc closes the menu, and a second Esc leaves the
-                           // menu bar, whose item stays highlighted until then.
-                           const DWORD thread = m_main.ThreadId();
-                           auto inMenu = [thread] {
-                               GUITHREADINFO info{};
-                               info.cbSize = sizeof info;
-                               return GetGUIThreadInfo(thread, &info) && (info.flags & GUI_INMENUMODE) != 0;
-                           };
-                           for (int i = 0; i < 4 && (m_program.Find(Match::Class(L"#32768")) || inMenu()); ++i) {
-                               PostMessageW(m_main.Handle(), WM_KEYDOWN, VK_ESCAPE, 1);
-                               PostMessageW(m_main.Handle(), WM_KEYUP, VK_ESCAPE, 0xC0000001);
-                               std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                           }
-                           m_program.WaitNoWindow(Match::Class(L"#32768"));
-                           drive::WaitUntil([&] { return !inMenu(); }, L"the menu bar to be left", drive::Ms(3000));
-                       }};
+        return Trigger{L"a click on the main menu", [this] { ClickFileMenu(); }, [this] { CloseMenu(); }};
     }
 
     // File > New Test through its dialogs: the building page.
@@ -424,9 +269,8 @@ protected:
         equipment.Click(IDOK);
         equipment.WaitGone();
         const Window building = m_program.WaitWindow(L"Building Test Info");
-        // The technician works the page once it shows: under Wine's X11
-        // driver it comes back above the main window a moment after the
-        // dialog has gone.
+        // The technician works the page once it shows above the main
+        // window (the window manager restacks it as the dialog goes).
         drive::WaitUntil([&] { return m_program.IsAbove(building, m_main); }, L"the building page in front",
                          drive::Ms(3000), [this] { return m_program.Listing(false); });
         return building;
@@ -444,8 +288,6 @@ protected:
         m_program.ChooseFile(copy);
         m_program.WaitWindow(Match::TitleContains(L"maple-house - "));
     }
-
-    ScreenArea m_emptyClient;
 };
 
 }  // namespace

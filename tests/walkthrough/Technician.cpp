@@ -269,6 +269,8 @@ bool Technician::AnswerPrompts()
             prompts.push_back(title);
             return true;
         }
+        if (onPromptOpen)
+            onPromptOpen(w);
         // The environment pages are known by their temperature fields,
         // whatever the standard calls them.
         const bool bEnvironment = w.Find(Match::Id(IDC_ENV_OUTDOOR)) || w.Find(Match::Id(IDC_ENV_PRE_OUTDOOR));
@@ -277,6 +279,8 @@ bool Technician::AnswerPrompts()
         } else {
             AnswerMessage(m_program.WaitMessage());
         }
+        if (onPromptClosed)
+            onPromptClosed(prompts.back());
         return true;
     }
     return false;

@@ -89,6 +89,11 @@ public:
     bool fanByHand = false;
     // Called first for every dialog that opens; true when it answered it.
     std::function<bool(const drive::Window&)> onDialog;
+    // Called with every prompt (message box or dialog) that the technician
+    // answers: once it is open, before it is answered, and with its name
+    // (the title of a dialog, the first line of a message) once it has gone.
+    std::function<void(const drive::Window&)> onPromptOpen;
+    std::function<void(const std::wstring&)> onPromptClosed;
     // Answers to questions, by a part of their text: the button to click.
     std::map<std::wstring, std::wstring> answers;
     // Time given to a whole run.
