@@ -10,12 +10,6 @@
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
 namespace {
-// The frame's timer that looks again at its owned windows' stacking.
-constexpr UINT_PTR kRestackTimer = 0x7E51;
-constexpr UINT kRestackIntervalMs = 100;
-// Three seconds: on a busy machine the display's answer comes late.
-constexpr int kRestackLooks = 30;
-
 // Owned by hOwner directly or through other owned windows (a page's own
 // message box).
 bool IsOwnedBy(HWND hWnd, HWND hOwner)
@@ -256,92 +250,6 @@ void CFrameWnd::OnInitMenuPopup(HMENU hPopupMenu, UINT, BOOL bSysMenu)
         state.m_nID = nID;
         state.DoUpdate(this, true);
     }
-}
-
-LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_TIMER && wParam == kRestackTimer) {
-        KeepOwnedPopupsAbove();
-        if (--m_nRestackLooks <= 0)
-            ::KillTimer(m_hWnd, kRestackTimer);
-        return 0;
-    }
-    const LRESULT lResult = CWnd::WindowProc(message, wParam, lParam);
-    // The moments the frame comes above its pages: a modal loop that had
-    // disabled it ends (dialogs, message boxes, file dialogs), its menu
-    // closes, it is activated. Under Wine's X11 driver the display's
-    // stacking comes back into the windows' own order a moment later, so
-    // the frame looks again for a few seconds. (Its own moves in the
-    // stacking are no moment: the display's answer to a restacking would
-    // start another.)
-    bool bRestack = false;
-    switch (message) {
-    case WM_ENABLE:
-        bRestack = wParam != 0;
-        // A modal dialog of the frame starts, its window not shown yet.
-        // When one follows another at once, as the prompts of a test run
-        // do, a page that fell below the frame at the end of the first
-        // would stay there, under an empty frame, while the next is open:
-        // the page comes up now, and the dialog shows above it.
-        if (wParam == 0 && m_hWnd != nullptr) {
-            m_bModalStarting = true;
-            KeepOwnedPopupsAbove();
-            m_bModalStarting = false;
-        }
-        break;
-    case WM_ACTIVATE:
-        bRestack = LOWORD(wParam) != WA_INACTIVE;
-        break;
-    case WM_EXITMENULOOP:
-        bRestack = true;
-        break;
-    default:
-        break;
-    }
-    if (bRestack && m_hWnd != nullptr && ::IsWindow(m_hWnd)) {
-        KeepOwnedPopupsAbove();
-        m_nRestackLooks = kRestackLooks;
-        ::SetTimer(m_hWnd, kRestackTimer, kRestackIntervalMs, nullptr);
-    }
-    return lResult;
-}
-
-void CFrameWnd::KeepOwnedPopupsAbove()
-{
-    // A disabled frame has a modal dialog of its own open, which stays on
-    // top until it ends (and the frame, enabled again, looks then): a page
-    // raised to the top would cover it for a moment. The frame looks once
-    // more as it is disabled, before the dialog shows (see WindowProc).
-    if (m_hWnd == nullptr || !::IsWindowVisible(m_hWnd) || (!::IsWindowEnabled(m_hWnd) && !m_bModalStarting))
-        return;
-    // Only while the program is in front: another program's window above
-    // the frame stays above its pages.
-    HWND hForeground = ::GetForegroundWindow();
-    if (hForeground != m_hWnd && !IsOwnedBy(hForeground, m_hWnd))
-        return;
-    // The visible windows the frame owns (and theirs), topmost first, above
-    // and below the frame.
-    std::vector<HWND> above;
-    std::vector<HWND> below;
-    bool bPastFrame = false;
-    for (HWND hWnd = ::GetWindow(m_hWnd, GW_HWNDFIRST); hWnd != nullptr; hWnd = ::GetWindow(hWnd, GW_HWNDNEXT)) {
-        if (hWnd == m_hWnd)
-            bPastFrame = true;
-        else if (::IsWindowVisible(hWnd) && IsOwnedBy(hWnd, m_hWnd))
-            (bPastFrame ? below : above).push_back(hWnd);
-    }
-    if (below.empty())
-        return;
-    // Wine's X11 driver restacks a window on the display only when it
-    // becomes the topmost one (placed after a sibling, it stays where it
-    // was there): each is raised to the top in turn, from the bottom up,
-    // those that fell below the frame first, then those still above it, so
-    // that a dialog open over a page stays over it.
-    constexpr UINT kFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
-    for (auto it = below.rbegin(); it != below.rend(); ++it)
-        ::SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0, kFlags);
-    for (auto it = above.rbegin(); it != above.rend(); ++it)
-        ::SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0, kFlags);
 }
 
 void CFrameWnd::ShowOwnedWindows(BOOL bShow)

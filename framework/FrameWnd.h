@@ -45,15 +45,7 @@ public:
     // it, as its menu entry would.
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void PostNcDestroy() override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    // Puts the frame's visible owned windows (the pages, and what they and
-    // the frame own) back above it, in their order, without activating
-    // them, when one has fallen below the frame. Windows keeps owned windows
-    // above their owner, so there nothing moves; under Wine's X11 driver
-    // without a window manager a page falls below the frame when a modal
-    // dialog, a message box or a menu of the frame ends.
-    void KeepOwnedPopupsAbove();
     // FALSE hides the frame's visible owned windows (the pages) and keeps
     // them; TRUE shows those kept that still exist, without activating
     // them. A print preview fills the frame's client area, which the pages
@@ -78,10 +70,6 @@ protected:
     // Kept by window: a view destroyed on its own leaves no dangling pointer here.
     HWND m_hWndActiveView = nullptr;
     DWORD m_dwFrameStyle = 0;
-    // Looks left to take at the owned windows' stacking (see WindowProc).
-    int m_nRestackLooks = 0;
-    // Set while the frame looks as it is disabled for a modal dialog.
-    bool m_bModalStarting = false;
     // The owned windows ShowOwnedWindows(FALSE) hid, topmost first.
     std::vector<HWND> m_hiddenOwned;
 
