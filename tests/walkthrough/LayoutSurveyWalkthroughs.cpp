@@ -627,17 +627,18 @@ private:
         double Likeness() const { return either > 0 ? static_cast<double>(both) / either : 0.0; }
     };
 
-    std::vector<Sample> Samples(const std::vector<Control>& controls, const Picture& picture)
+    // What covers a group box's caption depends on the font: face is the
+    // font the window is taken to have.
+    std::vector<Sample> Samples(const std::vector<Control>& controls, const Picture& picture, const Face& face)
     {
         std::vector<Sample> samples;
-        const Face& guess = FaceOf(11);
         for (size_t i = 0; i < controls.size(); ++i) {
-            const TextPlace place = PlaceText(controls[i], guess);
+            const TextPlace place = PlaceText(controls[i], face);
             if (!place.drawn || !place.comparable)
                 continue;
             std::vector<Shape> shapes;
             for (size_t j = 0; j < i; ++j)
-                shapes.push_back(Covering(controls[j], guess));
+                shapes.push_back(Covering(controls[j], face));
             std::vector<const Shape*> covering;
             for (const Shape& s : shapes)
                 covering.push_back(&s);
@@ -714,9 +715,8 @@ private:
     void CheckControls(const Window& parent, const std::wstring& name, const Picture& picture, int nInherited)
     {
         const std::vector<Control> controls = VisibleChildren(parent);
-        const std::vector<Sample> samples = Samples(controls, picture);
         double likeness = 0.0;
-        int nHeight = ReadFontHeight(samples, likeness);
+        int nHeight = ReadFontHeight(Samples(controls, picture, FaceOf(11)), likeness);
         if (nHeight == 0 || likeness < 0.75) {
             if (nInherited == 0) {
                 Find(name, L"the display does not show its labels in any height of " + std::wstring(kDialogFace) +
@@ -729,7 +729,7 @@ private:
         }
         // Each label that shows enough of itself shows its text in that
         // font: one in another (larger, bolder) would be measured short.
-        for (const Sample& sample : samples) {
+        for (const Sample& sample : Samples(controls, picture, FaceOf(nHeight))) {
             if (!sample.control->IsStaticText() || sample.screen.Count() < 40)
                 continue;
             Tally tally;
@@ -896,6 +896,27 @@ protected:
         drive::WaitUntil([&] { return m_program.Top() == owner; }, owner.Text() + L" in front again",
                          drive::Ms(5000), [this] { return m_program.Listing(false); });
     }
+    // A page's help panel (its title is the topic's), closed by Exit Help.
+    void SurveyHelpOf(const Window& page, int helpButton)
+    {
+        if (!SurveysFixedDialogs())
+            return;
+        page.Click(helpButton);
+        Window panel;
+        drive::WaitUntil(
+            [&] {
+                for (const Window& w : m_program.Windows(Match::Class(L"#32770")))
+                    if (w.Find(Match::Id(IDC_HELP_TEXT)))
+                        panel = w;
+                return static_cast<bool>(panel);
+            },
+            L"the help panel", m_program.Timeout(), [this] { return m_program.Listing(false); });
+        Survey(panel, L"Help " + panel.Text());
+        panel.Click(IDOK);
+        panel.WaitGone();
+        drive::WaitUntil([&] { return m_program.Top() == page; }, page.Text() + L" in front again",
+                         drive::Ms(5000), [this] { return m_program.Listing(false); });
+    }
     void SurveyMenuDialog(const std::vector<std::wstring>& path, const std::wstring& title, int closeWith)
     {
         if (!SurveysFixedDialogs())
@@ -946,7 +967,8 @@ protected:
 };
 
 // A new manual test from the Test Standard Selection to the manual data
-// grid and the dialogs it opens, under EN 13829 with flows in m³/h; then
+// grid and the dialogs it opens, under EN 13829 with flows in m³/h, with
+// the fan calibration, a help panel and the zonal set-up on the way; then
 // the same grid's environment page under ASTM E779; and the dialogs of the
 // Options menu.
 TEST_P(LayoutSurveyOnScreen, TheNewTestPagesTheManualGridAndTheOptions)
@@ -964,12 +986,20 @@ TEST_P(LayoutSurveyOnScreen, TheNewTestPagesTheManualGridAndTheOptions)
     standard.Click(IDOK);
     standard.WaitGone();
     const Window equipment = SurveyFixedDialog(L"Equipment Information");
+    SurveyDialogOf(equipment, IDC_EQUIP_CALIBRATION, L"Fan Calibration Parameters", IDOK);
     equipment.Click(IDOK);
     equipment.WaitGone();
 
     const Window building = SurveyTitled(L"Building Test Info", L"Building Test Info");
     const Window comments = Survey(Next(building, L"Comments"), L"Comments");
+    SurveyHelpOf(comments, IDC_COMMENTS_HELP);
     const Window settings = Survey(Next(comments, L"Test Settings"), L"Test Settings");
+    if (SurveysFixedDialogs()) {
+        settings.Child(IDC_SETTINGS_ZONAL_ACTIVE).SetChecked(true);
+        settings.Child(IDC_SETTINGS_ZONAL_SETTINGS).WaitEnabled();
+        SurveyDialogOf(settings, IDC_SETTINGS_ZONAL_SETTINGS, L"Zonal Pressure Set-Up", IDCANCEL);
+        settings.Child(IDC_SETTINGS_ZONAL_ACTIVE).SetChecked(false);
+    }
     if (SurveysFixedDialogs()) {
         settings.Child(IDC_SETTINGS_CUSTOM_PRESSURES).SetChecked(true);
         settings.Child(IDC_SETTINGS_EDIT_CUSTOM).WaitEnabled();
@@ -1002,6 +1032,7 @@ TEST_P(LayoutSurveyOnScreen, TheNewTestPagesTheManualGridAndTheOptions)
 
     SurveyMenuDialog({L"Options", L"Business Info"}, L"Business Info", IDCANCEL);
     SurveyMenuDialog({L"Options", L"Equipment Info"}, L"Equipment Information", IDCANCEL);
+    SurveyMenuDialog({L"Options", L"Device Connection"}, L"Device Connection", IDOK);
 }
 
 // Finished tests opened from files: the building page, automated test
