@@ -244,8 +244,10 @@ void CPageDialog::ScaleChild(HWND hChild)
     const int nID = ::GetDlgCtrlID(hChild);
     m_pView->ClearPageInsets();
     RECT rcInsets{};
-    if (GetControlInsets(nID, rcInsets))
-        m_pView->SetPageInsets(rcInsets.left, rcInsets.top, rcInsets.right, rcInsets.bottom);
+    if (GetControlInsets(nID, rcInsets)) {
+        const RECT rc = InsetsInDialogPixels(rcInsets);
+        m_pView->SetPageInsets(rc.left, rc.top, rc.right, rc.bottom);
+    }
     // Placing a control would show it: a hidden one keeps its visibility.
     const bool bVisible = pControl->IsWindowVisible() != FALSE;
     m_pView->ScalePageDialog(pControl);
@@ -253,6 +255,24 @@ void CPageDialog::ScaleChild(HWND hChild)
         pControl->ShowWindow(SW_HIDE);
     m_pView->ClearPageInsets();
     pControl->SetFont(m_pView->m_pPageFont, TRUE);
+}
+
+// The pages' insets are pixels of the dialog font they were laid out in,
+// whose dialog base units are 6 x 13 (8-point "MS Shell Dlg" at 96 dpi). A
+// dialog font of other metrics stretches the template's dialog units, and
+// the insets with them: Wine's stand-in for the font has 6 x 12, and the
+// comment field, 154 pixels longer, reached over the labels below it.
+RECT CPageDialog::InsetsInDialogPixels(const RECT& rcInsets) const
+{
+    RECT rcUnits{0, 0, 4, 8};
+    if (GetSafeHwnd() == nullptr || !::MapDialogRect(m_hWnd, &rcUnits) || rcUnits.right <= 0 || rcUnits.bottom <= 0)
+        return rcInsets;
+    constexpr int kDesignUnitX = 6;
+    constexpr int kDesignUnitY = 13;
+    return RECT{::MulDiv(rcInsets.left, rcUnits.right, kDesignUnitX),
+                ::MulDiv(rcInsets.top, rcUnits.bottom, kDesignUnitY),
+                ::MulDiv(rcInsets.right, rcUnits.right, kDesignUnitX),
+                ::MulDiv(rcInsets.bottom, rcUnits.bottom, kDesignUnitY)};
 }
 
 void CPageDialog::SetControlText(int nID, int nStringId)

@@ -55,6 +55,8 @@ public:
     // whose controls need insets set them in GetControlInsets.
     void ScaleControl(int nID);
     virtual bool GetControlInsets(int /*nID*/, RECT& /*rcInsets*/) const { return false; }
+    // Insets given for the pages' dialog font, in this dialog's pixels.
+    RECT InsetsInDialogPixels(const RECT& rcInsets) const;
     // String nStringId as the text of control nID (nID 0: the caption);
     // nothing without a view or without the control.
     void SetControlText(int nID, int nStringId);

@@ -134,9 +134,22 @@ int CSimbrel1View::CountCommentLines()
         // Where the lines break is the comment field's to say (a comment
         // read from a file has never been wrapped): the page is made for
         // the moment, read and closed again, leaving the focus and the
-        // first opening of the page as they were.
+        // first opening of the page as they were. It is made as the
+        // technician would see it, laid out over the client area, whatever
+        // the command: a page made while a PDF file is written, or while no
+        // layout is pending, would otherwise keep its template's size and
+        // font, wrap at another width and give the PDF other page breaks,
+        // and another page count, than the preview and the paper. (A view
+        // whose frame has given it no client area has nothing to lay the
+        // page out over.)
         const HWND hFocus = ::GetFocus();
         const int bFirstShow = m_pComments->m_bFirstShow;
+        const int bPdfRunning = m_bPdfRunning;
+        const int bLayoutPending = m_bLayoutPending;
+        if (m_ClientSize.cx > 0 && m_ClientSize.cy > 0) {
+            m_bPdfRunning = 0;
+            m_bLayoutPending = 1;
+        }
         if (m_pComments->ShowPage()) {
             m_pComments->UpdateCommentText();
             // The stored text goes as it is: the window's own last store
@@ -144,6 +157,9 @@ int CSimbrel1View::CountCommentLines()
             m_pComments->SetSoftLineBreaks(0);
             m_pComments->DestroyWindow();
         }
+        // The pages that open next are laid out as they would have been.
+        m_bPdfRunning = bPdfRunning;
+        m_bLayoutPending = bLayoutPending;
         m_pComments->m_bFirstShow = bFirstShow;
         if (hFocus != nullptr && ::IsWindow(hFocus))
             ::SetFocus(hFocus);

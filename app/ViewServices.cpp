@@ -19,6 +19,7 @@
 #include "testrun/TestGraph1.h"
 
 #include <cmath>
+#include <cwchar>
 
 namespace {
 constexpr int kNoHelpTopic = 255;
@@ -390,6 +391,14 @@ void CSimbrel1View::CreatePageFont(CWnd* pPage, double dFactor)
     LOGFONTW lf = m_PageLogFont;
     lf.lfHeight = -static_cast<int>(11.0 * dScale);
     lf.lfWidth = 0;
+    // The same font again stays the one the open pages' controls were given:
+    // a page laid out for a moment (the report's count of comment lines)
+    // must not take it from under them.
+    LOGFONTW lfOld{};
+    if (m_pPageFont != nullptr && m_pPageFont->m_hObject != nullptr && m_pPageFont->GetLogFont(&lfOld) != 0 &&
+        lfOld.lfHeight == lf.lfHeight && lfOld.lfWeight == lf.lfWeight && lfOld.lfItalic == lf.lfItalic &&
+        std::wcscmp(lfOld.lfFaceName, lf.lfFaceName) == 0)
+        return;
     delete m_pPageFont;
     m_pPageFont = new CFont;
     m_pPageFont->CreateFontIndirect(&lf);

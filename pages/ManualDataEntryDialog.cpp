@@ -440,12 +440,20 @@ void CManualDataEntryDialog::ScaleToParent()
     ::MoveWindow(m_hWnd, rcParent.left, rcParent.top, std::min(rcFrame.Width(), rcParent.Width()),
                  std::min(rcFrame.Height(), rcParent.Height()), FALSE);
 
-    CFont* pFont = nullptr;
-    if (m_pView != nullptr) {
-        if (m_pView->m_pPageFont == nullptr)
-            m_pView->CreatePageFont(this, 1.0);
-        pFont = m_pView->m_pPageFont;
+    // The texts grow with the controls: the grid's own font (the pages'
+    // face) at the grid's factor. The view's page font is made for the
+    // pages' scale, which the grid shares only in a client area of the
+    // pages' shape: in a wider one the headings lost their last lines and
+    // "Clear Data" both its ends.
+    m_GridFont.DeleteObject();
+    LOGFONTW lf{};
+    const HFONT hDialogFont = reinterpret_cast<HFONT>(::SendMessageW(m_hWnd, WM_GETFONT, 0, 0));
+    if (hDialogFont != nullptr && ::GetObjectW(hDialogFont, sizeof lf, &lf) != 0) {
+        lf.lfHeight = static_cast<LONG>(lf.lfHeight * f);
+        lf.lfWidth = 0;
+        m_GridFont.CreateFontIndirect(&lf);
     }
+    const HFONT hFont = static_cast<HFONT>(m_GridFont.GetSafeHandle());
     for (HWND hChild = ::GetWindow(m_hWnd, GW_CHILD); hChild != nullptr; hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
         CRect rc;
         ::GetWindowRect(hChild, &rc);
@@ -459,8 +467,8 @@ void CManualDataEntryDialog::ScaleToParent()
         if (FindCell(::GetDlgCtrlID(hChild), cell) > 0 && cell == ManualCell::Ring)
             nHeight += 10 * nHeight;
         ::MoveWindow(hChild, nLeft, nTop, nWidth, nHeight, FALSE);
-        if (pFont != nullptr)
-            ::SendMessageW(hChild, WM_SETFONT, reinterpret_cast<WPARAM>(pFont->GetSafeHandle()), FALSE);
+        if (hFont != nullptr)
+            ::SendMessageW(hChild, WM_SETFONT, reinterpret_cast<WPARAM>(hFont), FALSE);
     }
     ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }

@@ -131,6 +131,8 @@ private:
     void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     void OnPaint();
     int m_nDefaultFocusButton = 0;
+    // The controls' font while the grid is open (ScaleToParent).
+    CFont m_GridFont;
 
     DECLARE_MESSAGE_MAP()
 };

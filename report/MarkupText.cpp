@@ -1,6 +1,7 @@
 #include "report/MarkupText.h"
 
 #include <algorithm>
+#include <cwctype>
 #include <memory>
 
 // Table order settles keywords that begin alike: "\norm" before "\n",
@@ -301,19 +302,27 @@ CString CMarkupText::FitLineToWidth(CDC* pDC, CFont* pBaseFont, const CString& s
         (void)n;
     }
     m_nIndent = nSavedIndent;
-    // The line with only the first nKeep text characters, then "...".
+    // The line with only the first nKeep text characters, then "..." when
+    // any of them is more than a blank. An ellipsis alone would read as a
+    // value that is not there: a line with no room for a single character
+    // before it shows nothing (its keywords stay, so the weight and colour
+    // that follow are unchanged).
     auto Cut = [&](int nKeep) {
         CString s;
+        bool bVisible = false;
         for (const Piece& piece : pieces) {
             if (!piece.bText) {
                 s += piece.strRaw;
                 continue;
             }
             const int nTake = std::min(nKeep, piece.strRaw.GetLength());
-            s += piece.strRaw.Left(nTake);
+            const CString strKept = piece.strRaw.Left(nTake);
+            for (int i = 0; i < strKept.GetLength() && !bVisible; ++i)
+                bVisible = !::iswspace(strKept.GetAt(i));
+            s += strKept;
             nKeep -= nTake;
         }
-        return s + L"...";
+        return bVisible ? s + L"..." : s;
     };
     int nLow = 0;
     int nHigh = nTextChars - 1;

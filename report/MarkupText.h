@@ -39,8 +39,9 @@ public:
     // The width DrawLine gives the text in the base font (logical units).
     int MeasureLine(CDC* pDC, CFont* pBaseFont, const CString& strText);
     // The text unchanged when it fits nWidth, else cut to nCutWidth (-1:
-    // nWidth): its last characters give way to "..." (keywords stay). Each
-    // line of a text of several lines is fitted alone.
+    // nWidth): its last characters give way to "..." (keywords stay), or,
+    // with no room for one character before it, the line shows nothing.
+    // Each line of a text of several lines is fitted alone.
     CString FitToWidth(CDC* pDC, CFont* pBaseFont, const CString& strText, int nWidth, int nCutWidth = -1);
 
     // Draws the lines of a text separated by "\n" one below the other (at

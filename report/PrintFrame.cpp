@@ -297,7 +297,8 @@ CString FitTextToWidth(CDC* pDC, const CString& strText, int nRoom)
     }
     CString strStart = strText.Left(nLow);
     strStart.TrimRight();
-    return strStart + kEllipsis;
+    // No room for a single character: nothing, never an ellipsis alone.
+    return strStart.IsEmpty() ? strStart : strStart + kEllipsis;
 }
 
 CString FitLinesToWidth(CDC* pDC, const CString& strText, int nWidth)

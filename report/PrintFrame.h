@@ -96,7 +96,8 @@ int GetLineHeight(CDC* pDC);
 
 // Texts made to fit their room in the DC's current font, so that nothing
 // runs past the paper's edge or into the next column. A text that fits
-// comes back unchanged. A longer one is cut at the end with "...".
+// comes back unchanged. A longer one is cut at the end with "...", and
+// one with no room for a single character before it comes back empty.
 // A text that is cut keeps a sixteenth of the room free: Wine's PostScript
 // printer places the glyphs at the font's own advances, and a long line
 // came out 2.3 % wider than the extent its DC gave, all of it to the

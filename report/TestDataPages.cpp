@@ -243,7 +243,7 @@ CPoint CSimbrel1View::PrintEnvironmentSection(CDC* pDC, int, int y, int, int d, 
     const double dOutPre = g.m_TestTout[0][d][t], dOutPost = g.m_TestTout[1][d][t];
 
     CTextTable table;
-    const CRect rc(720, y, 720 + 10200, y - 1600);
+    const CRect rc(kReportOriginX, y, kReportOriginX + kReportColumnWidth, y - 1600);
     if (nStandard == 2) {
         PrepareTable(table, rc, 4, 4, LoadText(IDS_TR_ENVIRONMENTAL_DATA), pBoldFont, pRegularFont);
         const double kShares[4] = {0.16, 0.28, 0.28, 0.28};
@@ -287,15 +287,20 @@ CPoint CSimbrel1View::PrintBaselineSection(CDC* pDC, int, int y, int L, int d, i
 {
     const CTestGraph1& g = *m_pTestGraph;
     CFont* pOld = pDC->SelectObject(pBoldFont);
-    CRect rcTitle(4820, y, 6820, y - 200);
+    // The two tables share the width of the page's rules, a gap between
+    // them, and the title stands centred over both.
+    constexpr int kGap = 200;
+    constexpr int kLeft = kReportOriginX, kRight = kReportOriginX + kReportColumnWidth;
+    constexpr int kCentre = (kLeft + kRight) / 2;
+    CRect rcTitle(kCentre - 1000, y, kCentre + 1000, y - 200);
     pDC->DrawText(LoadText(IDS_TR_BASELINE_DATA), &rcTitle,
                   DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
     const int nTop = y - L / 2;
     CTextTable pre, post;
-    PrepareTable(pre, CRect(720, nTop, 5720, nTop - 1600), 2, 3, LoadText(IDS_TR_BASELINE_PRE), pBoldFont,
-                 pRegularFont);
-    PrepareTable(post, CRect(5920, nTop, 10920, nTop - 1600), 2, 3, LoadText(IDS_TR_BASELINE_POST), pBoldFont,
-                 pRegularFont);
+    PrepareTable(pre, CRect(kLeft, nTop, kCentre - kGap / 2, nTop - 1600), 2, 3, LoadText(IDS_TR_BASELINE_PRE),
+                 pBoldFont, pRegularFont);
+    PrepareTable(post, CRect(kCentre + kGap / 2, nTop, kRight, nTop - 1600), 2, 3, LoadText(IDS_TR_BASELINE_POST),
+                 pBoldFont, pRegularFont);
     const CString preCells[2][3] = {
         {L"\\bold\u0394p\\sub0,1\\reg-", L"\\bold\u0394p\\sub0,1\\reg+", L"\\bold\u0394p\\sub0,1\\reg"},
         {Format1(g.m_TestBaselineMinusPre[d][t]), Format1(g.m_TestBaselinePlusPre[d][t]),

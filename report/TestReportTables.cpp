@@ -26,10 +26,10 @@ CString Bold(UINT nID)
     return CString::FormatText(L"\\bold  %s", LoadText(nID).GetString());
 }
 
-// The table frame both tables of the page share.
+// The table frame both tables of the page share: as wide as the page's rules.
 void PrepareTable(CTextTable& table, int y, int nRows, int nColumns, CFont* pBoldFont, CFont* pRegularFont)
 {
-    table.m_rcArea = CRect(720, y, 720 + 10200, y - 1600);
+    table.m_rcArea = CRect(kReportOriginX, y, kReportOriginX + kReportColumnWidth, y - 1600);
     table.m_nRows = nRows;
     table.m_nColumns = nColumns;
     table.m_pTitleFont = pBoldFont;
@@ -153,7 +153,7 @@ CPoint CSimbrel1View::PrintEquipmentSection(CDC* pDC, int, int y, CFont* pRegula
     const int nGauges = bManual ? 1 : nSnapshots;
 
     CTextTable table;
-    table.m_rcArea = CRect(720, y, 720 + 10200, y - 1600);
+    table.m_rcArea = CRect(kReportOriginX, y, kReportOriginX + kReportColumnWidth, y - 1600);
     table.m_nRows = nGauges + 2;
     table.m_nColumns = 5;
     table.m_pTitleFont = pBoldFont;

@@ -108,7 +108,11 @@ int CTextTable::Draw(CDC* pDC)
         pDC->MoveTo(r.left, nRowTop[i]);
         pDC->LineTo(r.right, nRowTop[i]);
     }
+    // A column without width has no rule of its own (it would lie on the
+    // previous one, or on the frame).
     for (int c = 1; c < nColumns; ++c) {
+        if (nColumnLeft[c] == nColumnLeft[c - 1])
+            continue;
         pDC->MoveTo(nColumnLeft[c], r.top);
         pDC->LineTo(nColumnLeft[c], r.bottom);
     }
@@ -116,6 +120,12 @@ int CTextTable::Draw(CDC* pDC)
     const int nMargin = std::abs(u) / 4;
     for (int i = 0; i < nRows; ++i) {
         for (int c = 0; c < nColumns; ++c) {
+            // An empty cell, or one without room for a character between
+            // its margins, prints nothing.
+            const int nRoom = nColumnWidth[c] - 2 * nMargin;
+            const CString& strText = m_pRowTexts[i][c];
+            if (strText.IsEmpty() || nRoom <= 0)
+                continue;
             CRect rcCell(nColumnLeft[c], nRowTop[i], nColumnLeft[c] + nColumnWidth[c], nRowTop[i + 1]);
             if (m_nAlign[i][c] == CMarkupText::kAlignLeft)
                 rcCell.left += nMargin;
@@ -125,8 +135,6 @@ int CTextTable::Draw(CDC* pDC)
             // A cell's text stays inside its cell, a margin from either side:
             // a text too wide for it is set a tenth smaller, and only what
             // still does not fit is cut.
-            const int nRoom = nColumnWidth[c] - 2 * nMargin;
-            const CString& strText = m_pRowTexts[i][c];
             CString strCell = markup.FitToWidth(pDC, m_pCellFont, strText, nRoom);
             CFont* pFont = m_pCellFont;
             CFont smaller;

@@ -18,17 +18,23 @@ struct CRecordedText {
     POINT pt{};            // reference point, logical units
     LOGFONTW font{};       // the font selected when it was drawn (zeros: none of ours)
     COLORREF colour = 0;   // text colour
+    int width = 0;         // the sum of the glyph advances the record places, logical units
+    std::vector<int> advances;   // each character's advance
+    UINT align = 0;        // the DC's text alignment (TA_...)
+    int mapMode = MM_TEXT; // the mapping mode it was drawn in
 };
 
 struct CRecordedRectangle {
     RECT rc{};
     COLORREF brush = CLR_INVALID;   // colour of the selected solid brush, CLR_INVALID for a stock one
+    int mapMode = MM_TEXT;
 };
 
 struct CRecordedLine {
     POINT from{};
     POINT to{};
     LOGPEN pen{};
+    int mapMode = MM_TEXT;
 };
 
 struct CRecordedPolygon {
@@ -101,21 +107,39 @@ public:
     // Ends the recording and reads it.
     CRecordedDrawing Finish()
     {
-        CRecordedDrawing drawing;
         HENHMETAFILE hMeta = ::CloseEnhMetaFile(m_dc.Detach());
         if (hMeta == nullptr)
-            return drawing;
+            return CRecordedDrawing();
+        CRecordedDrawing drawing = Read(hMeta);
+        ::DeleteEnhMetaFile(hMeta);
+        return drawing;
+    }
+
+    // Reads a finished metafile (a page of a print preview or a print job).
+    static CRecordedDrawing Read(HENHMETAFILE hMeta)
+    {
+        CRecordedDrawing drawing;
         std::vector<BYTE> bits(::GetEnhMetaFileBits(hMeta, 0, nullptr));
         ::GetEnhMetaFileBits(hMeta, static_cast<UINT>(bits.size()), bits.data());
-        ::DeleteEnhMetaFile(hMeta);
 
         std::map<DWORD, LOGFONTW> fonts;
         std::map<DWORD, LOGPEN> pens;
         std::map<DWORD, COLORREF> brushes;
-        LOGFONTW current{};
-        LOGPEN pen{PS_SOLID, {1, 0}, RGB(0, 0, 0)};
-        COLORREF brush = CLR_INVALID;
-        COLORREF textColour = 0;
+        // What SaveDC keeps and RestoreDC brings back.
+        struct State {
+            LOGFONTW current{};
+            LOGPEN pen{PS_SOLID, {1, 0}, RGB(0, 0, 0)};
+            COLORREF brush = CLR_INVALID;
+            COLORREF textColour = 0;
+            UINT align = TA_LEFT | TA_TOP;
+            int mapMode = MM_TEXT;
+        };
+        State state;
+        std::vector<State> saved;
+        LOGFONTW& current = state.current;
+        LOGPEN& pen = state.pen;
+        COLORREF& brush = state.brush;
+        COLORREF& textColour = state.textColour;
         POINT pos{};
         for (size_t off = 0; off + sizeof(EMR) <= bits.size();) {
             const auto* pRecord = reinterpret_cast<const EMR*>(bits.data() + off);
@@ -166,6 +190,24 @@ public:
             case EMR_SETTEXTCOLOR:
                 textColour = reinterpret_cast<const EMRSETTEXTCOLOR*>(pRecord)->crColor;
                 break;
+            case EMR_SETTEXTALIGN:
+                state.align = reinterpret_cast<const EMRSETTEXTALIGN*>(pRecord)->iMode;
+                break;
+            case EMR_SETMAPMODE:
+                state.mapMode = static_cast<int>(reinterpret_cast<const EMRSETMAPMODE*>(pRecord)->iMode);
+                break;
+            case EMR_SAVEDC:
+                saved.push_back(state);
+                break;
+            case EMR_RESTOREDC: {
+                const int n = reinterpret_cast<const EMRRESTOREDC*>(pRecord)->iRelative;
+                if (n < 0 && static_cast<size_t>(-n) <= saved.size()) {
+                    saved.resize(saved.size() - static_cast<size_t>(-n - 1));
+                    state = saved.back();
+                    saved.pop_back();
+                }
+                break;
+            }
             case EMR_EXTTEXTOUTW: {
                 const auto* p = reinterpret_cast<const EMREXTTEXTOUTW*>(pRecord);
                 CRecordedText t;
@@ -174,6 +216,18 @@ public:
                 t.pt = {p->emrtext.ptlReference.x, p->emrtext.ptlReference.y};
                 t.font = current;
                 t.colour = textColour;
+                t.align = state.align;
+                t.mapMode = state.mapMode;
+                if (p->emrtext.offDx != 0 && p->emrtext.offDx + p->emrtext.nChars * sizeof(INT) <= pRecord->nSize) {
+                    const auto* pDx = reinterpret_cast<const INT*>(bits.data() + off + p->emrtext.offDx);
+                    // With ETO_PDY each glyph has an x and a y advance.
+                    const DWORD nStep = (p->emrtext.fOptions & ETO_PDY) != 0 ? 2 : 1;
+                    if (p->emrtext.offDx + nStep * p->emrtext.nChars * sizeof(INT) <= pRecord->nSize)
+                        for (DWORD i = 0; i < p->emrtext.nChars; ++i) {
+                            t.advances.push_back(pDx[i * nStep]);
+                            t.width += pDx[i * nStep];
+                        }
+                }
                 drawing.texts.push_back(t);
                 break;
             }
@@ -181,7 +235,8 @@ public:
                 // The record's box includes its right and bottom edges; the
                 // call's rectangle does not.
                 const RECTL& box = reinterpret_cast<const EMRRECTANGLE*>(pRecord)->rclBox;
-                drawing.rectangles.push_back({RECT{box.left, box.top, box.right + 1, box.bottom + 1}, brush});
+                drawing.rectangles.push_back(
+                    {RECT{box.left, box.top, box.right + 1, box.bottom + 1}, brush, state.mapMode});
                 break;
             }
             case EMR_MOVETOEX: {
@@ -191,7 +246,7 @@ public:
             }
             case EMR_LINETO: {
                 const POINTL& ptl = reinterpret_cast<const EMRLINETO*>(pRecord)->ptl;
-                drawing.lines.push_back({pos, POINT{ptl.x, ptl.y}, pen});
+                drawing.lines.push_back({pos, POINT{ptl.x, ptl.y}, pen, state.mapMode});
                 pos = {ptl.x, ptl.y};
                 break;
             }

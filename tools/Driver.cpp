@@ -680,6 +680,27 @@ void Window::Move(int x, int y) const
         });
 }
 
+void Window::Resize(int width, int height) const
+{
+    RequireUsable(L"resize");
+    if (IsZoomed(m_hwnd))
+        RestoreFromMaximized();
+    const std::wstring size = std::to_wstring(width) + L" x " + std::to_wstring(height);
+    if (!SetWindowPos(m_hwnd, nullptr, 0, 0, width, height,
+                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS))
+        throw Failure(L"could not resize " + Describe() + L" to " + size);
+    WaitUntil(
+        [&] {
+            const RECT rc = Rect();
+            return rc.right - rc.left == width && rc.bottom - rc.top == height;
+        },
+        Describe() + L" resized to " + size, m_timeout,
+        [&] {
+            const RECT rc = Rect();
+            return L"it is " + std::to_wstring(rc.right - rc.left) + L" x " + std::to_wstring(rc.bottom - rc.top);
+        });
+}
+
 void Window::RestoreFromMaximized() const
 {
     RequireUsable(L"restore");

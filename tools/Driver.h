@@ -195,6 +195,11 @@ public:
     // for the mouse, a disabled window (one behind a modal dialog) is
     // refused. Returns once the window is there.
     void Move(int x, int y) const;
+    // Where a drag of the window's bottom-right corner ends: the window
+    // width x height, its top-left corner kept; as Move otherwise (a
+    // maximised window is restored first, the end of the drag is the
+    // SetWindowPos it makes). Returns once the window has that size.
+    void Resize(int width, int height) const;
     // What the restore button of a maximised window's caption sends
     // (SC_RESTORE); returns once the window is no longer maximised.
     void RestoreFromMaximized() const;

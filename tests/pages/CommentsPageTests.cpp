@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Globals.h"
+#include "app/MainFrm.h"
 #include "app/Simbrel1View.h"
 #include "app/TestSettingsDialog.h"
 #include "pages/BusinessInfoDialog.h"
@@ -386,4 +387,24 @@ TEST_F(CommentsPageTest, TheStoredCommentsComeBackFromASavedFile)
     EXPECT_EQ(Comments().m_strComments, strStored);
     ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_EQ(ItemText(Page(), IDC_COMMENTS_TEXT), strStored.GetString());
+}
+
+// The comment field stretches down over the hidden preparation block and
+// stops above the lines under Previous and Next, whatever the dialog font's
+// metrics (the field's stretch is given in pixels of the font the page was
+// drawn with) and whatever the main window's size.
+TEST_F(CommentsPageTest, TheFieldCoversTheHiddenBlockButNotTheLinesUnderTheButtons)
+{
+    for (const SIZE& size : {SIZE{1024, 768}, SIZE{800, 600}, SIZE{1024, 560}}) {
+        SCOPED_TRACE(std::to_string(size.cx) + "x" + std::to_string(size.cy));
+        m_pFrame->ShowWindow(SW_RESTORE);
+        m_pFrame->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+        ASSERT_NO_FATAL_FAILURE(Open());
+        const CRect field = ItemRect(Page(), IDC_COMMENTS_TEXT);
+        for (const int nLabel : {IDC_COMMENTS_PREVIOUS_LABEL, IDC_COMMENTS_NEXT_LABEL})
+            EXPECT_LE(field.bottom, ItemRect(Page(), nLabel).top) << nLabel;
+        // The block's frame, had it been shown, lies within the field.
+        EXPECT_GE(field.bottom, ItemRect(Page(), IDC_COMMENTS_PREP_GROUP).bottom);
+        EXPECT_LE(ItemRect(Page(), IDC_COMMENTS_PREVIOUS_LABEL).bottom, ItemRect(Page(), IDC_COMMENTS_PREVIOUS).top);
+    }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Globals.h"
+#include "app/MainFrm.h"
 #include "app/Simbrel1View.h"
 #include "app/TestSettingsDialog.h"
 #include "calc/FanCalibrationDialog.h"
@@ -674,14 +675,13 @@ TEST_F(ManualGridTest, RingListsAndPicturesPerFan)
             EXPECT_GE(std::max(static_cast<double>(rcGrid.Width()) / rcParent.Width(),
                                static_cast<double>(rcGrid.Height()) / rcParent.Height()),
                       0.99);
+            const HFONT hGridFont = reinterpret_cast<HFONT>(::SendDlgItemMessageW(h, IDOK, WM_GETFONT, 0, 0));
             for (const int nId : {kRow1Bp, kRow1Ring, static_cast<int>(CManualDataEntryDialog::kFlowIds[11]), IDOK,
                                   IDC_MANUAL_TAB_DEPRESS}) {
                 const CRect rc = ItemRect(h, nId);
                 EXPECT_TRUE(rcClient.PtInRect(rc.TopLeft()) && rc.right <= rcClient.right && rc.bottom <= rcClient.bottom)
                     << nId;
-                EXPECT_EQ(reinterpret_cast<HFONT>(::SendDlgItemMessageW(h, nId, WM_GETFONT, 0, 0)),
-                          static_cast<HFONT>(*m_pView->m_pPageFont))
-                    << nId;
+                EXPECT_EQ(reinterpret_cast<HFONT>(::SendDlgItemMessageW(h, nId, WM_GETFONT, 0, 0)), hGridFont) << nId;
             }
             fanShown = ItemText(h, IDC_MANUAL_FAN_TYPE);
             nItems = static_cast<int>(::SendDlgItemMessageW(h, kRow1Ring, CB_GETCOUNT, 0, 0));
@@ -702,6 +702,88 @@ TEST_F(ManualGridTest, RingListsAndPicturesPerFan)
         EXPECT_EQ(g.m_strFanLabel, c.pszFan);
         EXPECT_EQ(fanShown, c.pszFan);
     }
+}
+
+namespace {
+
+// What of a control's text its control cuts, in the font it has: a label as
+// it wraps its lines, a button of the grid inside its 2-pixel edge (on one
+// line, or wrapped when the text has a line feed); empty when all shows.
+std::wstring CutText(HWND hControl)
+{
+    const std::wstring text = WindowText(hControl);
+    wchar_t szClass[32] = {};
+    ::GetClassNameW(hControl, szClass, 32);
+    const bool bStatic = std::wstring(szClass) == L"Static";
+    CRect rcRoom;
+    ::GetClientRect(hControl, &rcRoom);
+    if (!bStatic)
+        rcRoom.DeflateRect(2, 2);
+    UINT nFormat = DT_NOPREFIX;
+    if (bStatic || text.find(L'\n') != std::wstring::npos)
+        nFormat |= DT_WORDBREAK;
+    else
+        nFormat |= DT_SINGLELINE;
+    HDC hDC = ::GetDC(hControl);
+    HGDIOBJ hOld = ::SelectObject(hDC, reinterpret_cast<HGDIOBJ>(::SendMessageW(hControl, WM_GETFONT, 0, 0)));
+    RECT rc{0, 0, rcRoom.Width(), 0};
+    ::DrawTextW(hDC, text.c_str(), -1, &rc, nFormat | DT_CALCRECT);
+    TEXTMETRICW tm{};
+    ::GetTextMetricsW(hDC, &tm);
+    ::SelectObject(hDC, hOld);
+    ::ReleaseDC(hControl, hDC);
+    std::wstring cut;
+    if (rc.right > rcRoom.Width())
+        cut += L"its width " + std::to_wstring(rc.right) + L" > " + std::to_wstring(rcRoom.Width()) + L" ";
+    // The last line's descent below its glyphs may pass the control.
+    if (rc.bottom - tm.tmDescent / 2 > rcRoom.Height())
+        cut += L"its height " + std::to_wstring(rc.bottom) + L" > " + std::to_wstring(rcRoom.Height());
+    return cut;
+}
+
+}  // namespace
+
+// Whatever the shape of the main window the grid fills, its texts keep their
+// proportion to their controls: every label and button of the EN 13829 grid
+// (flows in m³/h: its longest heading) shows its whole text, in a wide main
+// window, where the pages' height sets the page font but the grid's width
+// is left over, as in a tall one. A page laid out at that size before
+// (the test screen the grid opens from) has made the page font for it.
+TEST_F(ManualGridTest, EveryTextFitsItsControlInWideAndTallMainWindows)
+{
+    const int nSavedUnit = m_pView->m_nFlowUnit;
+    m_pView->m_nFlowUnit = 1;
+    m_pView->m_pSettings->m_nStandard = 1;
+    for (const SIZE& size : {SIZE{1024, 768}, SIZE{1024, 560}, SIZE{1000, 430}, SIZE{700, 760}}) {
+        SCOPED_TRACE(std::to_string(size.cx) + "x" + std::to_string(size.cy));
+        m_pFrame->ShowWindow(SW_RESTORE);
+        m_pFrame->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+        delete m_pView->m_pPageFont;
+        m_pView->m_pPageFont = nullptr;
+        m_pView->CreatePageFont(m_pView, 1.0);
+        int nMeasured = 0;
+        Run({[&](HWND h) {
+            for (HWND hChild = ::GetWindow(h, GW_CHILD); hChild != nullptr; hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
+                if (!::IsWindowVisible(hChild) || WindowText(hChild).empty())
+                    continue;
+                wchar_t szClass[32] = {};
+                ::GetClassNameW(hChild, szClass, 32);
+                // Labels and the grid's own buttons (the system draws its
+                // check boxes and group box otherwise).
+                const LONG nType = ::GetWindowLongW(hChild, GWL_STYLE) & BS_TYPEMASK;
+                const bool bLabel = std::wstring(szClass) == L"Static";
+                const bool bButton = std::wstring(szClass) == L"Button" && nType == BS_OWNERDRAW;
+                if (!bLabel && !bButton)
+                    continue;
+                ++nMeasured;
+                EXPECT_EQ(CutText(hChild), L"")
+                    << L"\"" + WindowText(hChild) + L"\" (id " + std::to_wstring(::GetDlgCtrlID(hChild)) + L")";
+            }
+            EndNow(h);
+        }});
+        EXPECT_GT(nMeasured, 20);
+    }
+    m_pView->m_nFlowUnit = nSavedUnit;
 }
 
 // The flow column names its unit as the rest of the program does.

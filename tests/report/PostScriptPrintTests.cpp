@@ -702,16 +702,16 @@ TEST_F(PrintedReportTest, LongTextsStayInsideThePageAndTheirColumns)
     const double dBottom = dTop + ::GetDeviceCaps(hPrinter, VERTRES) * 72.0 / dpi;
     ::DeleteDC(hPrinter);
     auto X = [&](int nTwips) { return std::to_string(dLeft + nTwips / 20.0); };
-    // The equipment table's serial number column: 10200 twips shared
-    // 0.2, 0.22, 0.18, 0.16, 0.24 from x 720.
-    const int nSerialLeft = 720 + 2040 + 2244 + 1836;
+    // The equipment table's serial number column: the rules' 10080 twips
+    // shared 0.2, 0.22, 0.18, 0.16, 0.24 from x 720.
+    const int nSerialLeft = 720 + 2016 + 2217 + 1814;
     const std::string bounds = "page " + std::to_string(dLeft) + " " + std::to_string(dTop) + " " +
                                std::to_string(dRight) + " " + std::to_string(dBottom) + "\n" +
                                "column C:\\Users\\ " + X(720) + " " + X(10800) + "\n" +
                                "column Qc " + X(720) + " " + X(5400) + "\n" +
                                "column Qb " + X(5400) + " " + X(10800) + "\n" +
                                "column Ql " + X(720) + " " + X(10800) + "\n" +
-                               "column Qs " + X(nSerialLeft) + " " + X(nSerialLeft + 1632) + "\n";
+                               "column Qs " + X(nSerialLeft) + " " + X(nSerialLeft + 1612) + "\n";
     ASSERT_TRUE(WriteBytes(OutputFolder() + L"report-long-texts.bounds", bounds));
     // The drive with the first folder, the ellipsis and the whole file name.
     WriteExpectedTexts(OutputFolder() + L"report-long-texts.expect",

@@ -272,14 +272,20 @@ TEST(PrintFrameFitTest, TextsAreCutAtTheEndOnlyWhenTheyDoNotFit)
     CTwipsDC dc;
     const CString strShort = L"A. Customer";
     const CString strLong = L"Annabelle Worthington-Smythe and Bartholomew Featherstonehaugh Holdings Limited";
-    for (int nWidth : {3000, 1200, 200}) {
+    for (int nWidth : {3000, 1200, 400}) {
         SCOPED_TRACE(nWidth);
         const CString strFitted = FitTextToWidth(dc.Get(), strLong, nWidth);
         EXPECT_LE(dc.Width(strFitted), nWidth);
         EXPECT_TRUE(EndsWith(strFitted, L"..."));
+        EXPECT_GT(strFitted.GetLength(), 3) << "an ellipsis alone";
         CString strStart = strLong.Left(strFitted.GetLength() - 3);
         EXPECT_EQ(strStart.TrimRight().str(), strFitted.Left(strFitted.GetLength() - 3).str());
     }
+    // No room for a character before the ellipsis: nothing at all, which
+    // a reader takes for the empty field it nearly is; an ellipsis alone
+    // would read as a value.
+    for (int nWidth : {200, 0, -100})
+        EXPECT_EQ(FitTextToWidth(dc.Get(), strLong, nWidth).str(), std::wstring()) << nWidth;
     EXPECT_EQ(FitTextToWidth(dc.Get(), strShort, 3000).str(), strShort.str());
     // Each line of a block alone; short lines and the breaks stay.
     const CString strBlock = strShort + L"\n" + strLong + L"\n12 Main Street";
@@ -358,6 +364,17 @@ TEST(PrintFrameFitTest, MarkupCellsKeepTheirKeywordsAndFit)
         EXPECT_TRUE(strFitted.Left(9) == L"  Serial ") << strFitted.ToAnsi();
         EXPECT_TRUE(EndsWith(strFitted, L"...")) << strFitted.ToAnsi();
     }
+    // A cell too narrow for one character and the ellipsis keeps its
+    // keywords and shows nothing; blanks before the text do not count as
+    // characters kept.
+    for (int nWidth : {150, 0}) {
+        SCOPED_TRACE(nWidth);
+        const CString strNarrow = markup.FitToWidth(dc.Get(), dc.Font(), L"\\bold  Pre-Test", nWidth);
+        EXPECT_EQ(strNarrow.Find(L"..."), -1) << strNarrow.ToAnsi();
+        EXPECT_EQ(strNarrow.Left(5).str(), std::wstring(L"\\bold")) << strNarrow.ToAnsi();
+        EXPECT_EQ(strNarrow.Find(L"P"), -1) << strNarrow.ToAnsi();
+    }
+    EXPECT_EQ(markup.FitToWidth(dc.Get(), dc.Font(), L"", 0).str(), std::wstring());
     // Lines of a cell are fitted one by one.
     const CString strTwo = L"Model\\n" + strLong;
     const CString strFitted = markup.FitToWidth(dc.Get(), dc.Font(), strTwo, 2000);

@@ -148,6 +148,46 @@ TEST(TextTableTest, OneRowTakesTheAreasHeightAndCellsDrawSeveralLines)
     EXPECT_NE(nullptr, drawing.Find(L"al")) << "\\norm is a keyword, not a line break";
 }
 
+// The environment table's layout under CGSB: a first column without width
+// and with empty texts, beside two halves; and a column too narrow for one
+// character. Neither prints anything: no ellipsis alone, no text at all,
+// and no second rule on the frame's left edge.
+TEST(TextTableTest, EmptyAndWidthlessCellsPrintNothing)
+{
+    CMetafileRecorder recorder(MM_TWIPS);
+    ASSERT_TRUE(recorder.IsReady());
+    CFont font;
+    font.CreateFont(-200, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FF_SWISS, L"Arial");
+    CTextTable table;
+    table.m_rcArea = CRect(720, -1000, 10800, -2600);
+    table.m_nRows = 2;
+    table.m_nColumns = 4;
+    table.m_pTitleFont = &font;
+    table.m_pCellFont = &font;
+    ASSERT_EQ(1, table.Allocate());
+    const double kShares[4] = {0, 0.49, 0.49, 0.02};
+    std::copy(kShares, kShares + 4, table.m_dColumnFraction);
+    table.SetColumnAlignment(0, 0, 0);
+    const wchar_t* const kRows[2][4] = {{L"", L"\\boldIndoor", L"\\boldOutdoor", L"\\bold  Narrow"},
+                                        {L"  ", L"21.5", L"4.5", L"123.4"}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 4; ++c)
+            table.m_pRowTexts[r][c] = kRows[r][c];
+    table.m_pRowTexts[0][0] = L"\\bold  Hidden";   // a column without width hides even a text
+    table.Draw(&recorder.Dc());
+    const CRecordedDrawing drawing = recorder.Finish();
+    for (const CRecordedText& t : drawing.texts) {
+        EXPECT_EQ(t.text.find(L"..."), std::wstring::npos) << "cut to an ellipsis: \"" << t.text.c_str() << "\"";
+        EXPECT_EQ(t.text.find(L"Hidden"), std::wstring::npos);
+        EXPECT_EQ(t.text.find(L"Narrow"), std::wstring::npos);
+        EXPECT_EQ(t.text.find(L"123"), std::wstring::npos);
+    }
+    EXPECT_NE(drawing.Find(L"21.5"), nullptr);
+    EXPECT_NE(drawing.Find(L"Outdoor"), nullptr);
+    for (const CRecordedLine& line : drawing.lines)
+        EXPECT_FALSE(line.from.x == 720 && line.to.x == 720) << "a rule for the column without width";
+}
+
 TEST(MarkupTextTest, MultiLineTextsSplitAtLineBreaksOnly)
 {
     struct Case {
