@@ -3,8 +3,9 @@
 // its label's unit and no other, and the rows agree with one another and
 // with the building's dimensions (a per-area row is its area divided by the
 // building's floor or envelope area; a leakage area printed in ft² is the
-// same area printed in m²). The report is read back with pdftotext, run
-// through Wine's "start /unix" as a reader on the Linux side would run it.
+// same area printed in m²). No table cell of the report prints an ellipsis
+// alone. The report is read back with pdftotext, run through Wine's
+// "start /unix" as a reader on the Linux side would run it.
 //
 // The results page paints its texts (no control holds them), so another
 // process cannot read them; the report's rows are judged against the
@@ -137,6 +138,23 @@ std::vector<Printed> Numbers(const std::string& row)
     return numbers;
 }
 
+// The lines where an ellipsis stands alone, as a cell cut to nothing
+// prints it: "..." between blanks or at a line's ends.
+std::vector<std::string> BareEllipsisLines(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> found;
+    for (const std::string& line : lines) {
+        std::istringstream words(line);
+        std::string word;
+        while (words >> word)
+            if (word == "..." || word == "\u2026") {
+                found.push_back(line);
+                break;
+            }
+    }
+    return found;
+}
+
 size_t Count(const std::string& text, const std::string& part)
 {
     size_t n = 0;
@@ -238,6 +256,11 @@ TEST_P(ReportNumbersTest, ResultRowsCarryTheirLabelsUnitAndAgree)
         const std::string text = PrintReport(++n);
         SCOPED_TRACE("report " + std::to_string(n) + ":\n" + text);
         const std::vector<std::string> lines = Lines(text);
+        // Every test data page prints its environment table, and no cell of
+        // any table prints an ellipsis alone.
+        EXPECT_NE(std::string::npos, text.find("Environmental Data"));
+        for (const std::string& line : BareEllipsisLines(lines))
+            ADD_FAILURE() << "an ellipsis alone in: " << line;
         const bool inches = unit == Leakage::kInches ||
                             (unit == Leakage::kAsSaved &&
                              walkthrough::FileValue(file, L"Leakage_Dimension_Units:") == L"in");
