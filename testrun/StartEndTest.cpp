@@ -554,7 +554,7 @@ int CTestGraph1::CheckEnvironmentData(int bEdit, int nStage, int d, int t)
             pPage->m_bEditMode = bEdit;
             pPage->m_nEditDirection = d;
             pPage->m_nEditTest = t;
-            if (pPage->DoModal() == IDCANCEL) {
+            if (pPage->DoModalOverPage(this) == IDCANCEL) {
                 m_bStopPending = 1;
                 RestartFluctuationWatch();
                 return 0;
@@ -598,7 +598,7 @@ int CTestGraph1::CheckEnvironmentData(int bEdit, int nStage, int d, int t)
             pPage->m_strPretestOutdoorTemp = m_strKeptPretestTexts[1];
             pPage->m_strAltitude = m_strKeptPretestTexts[2];
         }
-        if (pPage->DoModal() == IDCANCEL) {
+        if (pPage->DoModalOverPage(this) == IDCANCEL) {
             m_bStopPending = 1;
             RestartFluctuationWatch();
             return 0;

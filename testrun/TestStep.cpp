@@ -159,7 +159,12 @@ void CTestGraph1::ResetRunControls()
     // follow the data again.
     if (!IsRunBusy())
         UpdateControlTexts();
-    if (m_bShown && GetSafeHwnd() != nullptr) {
+    // Not while a message or dialog of the program is open (the main window
+    // is disabled then), as when the view's timer gives up looking for a
+    // gauge: the focus would bring the screen over it, and take the
+    // keyboard from it.
+    const HWND hOwner = GetSafeHwnd() != nullptr ? ::GetWindow(m_hWnd, GW_OWNER) : nullptr;
+    if (m_bShown && GetSafeHwnd() != nullptr && (hOwner == nullptr || ::IsWindowEnabled(hOwner))) {
         if (CWnd* pNext = GetDlgItem(IDC_TG_NEXT))
             pNext->SetFocus();
     }

@@ -154,12 +154,17 @@ protected:
     }
 
     // Edit Environmental Data on the test screen: the CGSB temperature
-    // page for the recorded test; Cancel keeps its values.
-    Opened EditEnvironmentalData(const Window& screen)
+    // page for the recorded test, which belongs to the test screen; Cancel
+    // keeps its values.
+    struct EnvironmentPage {
+        Opened page;
+        RECT screenClient;  // the test screen's client area then
+    };
+    EnvironmentPage EditEnvironmentalData(const Window& screen)
     {
         screen.Click(IDC_TG_EDIT_ENVIRONMENT);
         const Window dialog = m_program.WaitWindow(Match::TitleContains(L"Edit Temperature Data"));
-        const Opened opened = Read(dialog);
+        const EnvironmentPage opened{Read(dialog), screen.ClientRect()};
         dialog.Click(IDCANCEL);
         dialog.WaitGone();
         return opened;
@@ -266,19 +271,19 @@ TEST_P(DialogPlacementTest, BusinessInfoAndCustomPressuresOpenCentredOverTheMain
     ExpectCentredOverMain("Custom Pressures", pressures);
 }
 
-TEST_P(DialogPlacementTest, EditEnvironmentalDataOpensAtTheTopLeftOfTheMainWindowsClientArea)
+TEST_P(DialogPlacementTest, EditEnvironmentalDataOpensAtTheTopLeftOfTheTestScreensClientArea)
 {
     OpenFinishedTest(kAutomatedTest);
     m_program.Menu({L"Goto", L"Test Graph"});
-    const Opened first = EditEnvironmentalData(m_program.WaitWindow(Match::TitleContains(L"Test Graph")));
-    ExpectAtClientCorner("Edit Temperature Data", first.rect, first.mainClient);
+    const EnvironmentPage first = EditEnvironmentalData(m_program.WaitWindow(Match::TitleContains(L"Test Graph")));
+    ExpectAtClientCorner("Edit Temperature Data", first.page.rect, first.screenClient);
     if (GetParam().trigger == Trigger::kMove)
         m_main.RestoreFromMaximized();
 
     Relayout();
-    const Opened now = EditEnvironmentalData(m_program.WaitWindow(Match::TitleContains(L"Test Graph")));
-    ExpectAsFirstOpened("Edit Temperature Data", first, now);
-    ExpectAtClientCorner("Edit Temperature Data", now.rect, now.mainClient);
+    const EnvironmentPage now = EditEnvironmentalData(m_program.WaitWindow(Match::TitleContains(L"Test Graph")));
+    ExpectAsFirstOpened("Edit Temperature Data", first.page, now.page);
+    ExpectAtClientCorner("Edit Temperature Data", now.page.rect, now.screenClient);
 }
 
 TEST_P(DialogPlacementTest, TheManualDataGridFillsTheMainWindowsClientAreaWithItsTemperaturePageOverIt)
