@@ -414,6 +414,9 @@ void CSimbrel1View::UpdateResults(int nDirection)
 {
     m_pResults->ComputeResults(nDirection);
     m_pResults->FormatResults();
+    // The test screen's air change readout shows the same result.
+    if (m_pTestGraph != nullptr)
+        m_pTestGraph->ShowAirChangeResult();
 }
 
 double CSimbrel1View::GetBuildingVolume() const

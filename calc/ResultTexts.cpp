@@ -240,12 +240,12 @@ void CResultTextBuilder::OneDirection(int d)
 
     const CResultValue& ach = E(d, R::kAch);
     if (ach.m_bValid) {
-        const CString strNumber = CString::FormatText(L"%5.2f ", ach.m_dValue);
-        r.m_strAchValue = Strip(strNumber);
+        const CString strNumber = CTestResultsDialog::FormatAirChangeRate(ach.m_dValue);
+        r.m_strAchValue = strNumber + L" ";
         if (m_bEnOrIso)
-            r.m_strAch = Strip(strNumber + LoadText(IDS_UNIT_PER_HOUR) + L" (" + LoadText(IDS_AIR_CHANGE_RATE) + L")");
+            r.m_strAch = strNumber + L" " + LoadText(IDS_UNIT_PER_HOUR) + L" (" + LoadText(IDS_AIR_CHANGE_RATE) + L")";
         else
-            r.m_strAch = Strip(CString::FormatText(L"%5.2f", ach.m_dValue) + L" " + r.ReplaceReferencePressure(L"ACH50"));
+            r.m_strAch = strNumber + L" " + r.ReplaceReferencePressure(L"ACH50");
     }
 
     const CResultValue& floor = E(d, R::kFlowPerFloor);
@@ -528,6 +528,18 @@ CString ValueText(double dValue)
 }
 
 }  // namespace
+
+CString CTestResultsDialog::FormatAirChangeRate(double dValue)
+{
+    return Strip(CString::FormatText(L"%5.2f", dValue));
+}
+
+CString CTestResultsDialog::GetAirChangeRateValue(int d) const
+{
+    if ((d != 0 && d != 1) || !m_Results[d][kAch].m_bValid)
+        return CString();
+    return FormatAirChangeRate(m_Results[d][kAch].m_dValue);
+}
 
 void CTestResultsDialog::ClearResultTexts()
 {

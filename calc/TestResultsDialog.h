@@ -55,6 +55,11 @@ public:
     // Percent error of the mean of two values with percent errors.
     static double CombinedError(double dError1, double dValue1, double dError2, double dValue2);
     int IsEnOrIsoStandard() const;
+    // An air change rate as the page shows its number ("6.36").
+    static CString FormatAirChangeRate(double dValue);
+    // Slot d's air change rate at the reference pressure as the page shows
+    // it; empty while the slot has none (no volume, no fit, no test).
+    CString GetAirChangeRateValue(int d) const;
 
     // Empties the result texts, all but the six C-at-standard-density and CL
     // texts, which keep their last contents until FormatResults writes them.

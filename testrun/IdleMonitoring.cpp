@@ -15,6 +15,7 @@
 #include "app/TestSettingsDialog.h"
 #include "calc/FanCalibrationDialog.h"
 #include "calc/QarMathFunctions.h"
+#include "calc/TestResultsDialog.h"
 #include "comm/QarCommThreads.h"
 #include "comm/QarCommunications.h"
 #include "pages/CustomPressuresDialog.h"
@@ -384,7 +385,8 @@ void CTestGraph1::UpdateDeviceStatus(int bForce)
         m_strFanPressure.Empty();
         m_strBuildingPressure.Empty();
         m_strBaseline.Empty();
-        m_strResults.Empty();
+        // A result of the tests stays; only the live estimate goes.
+        m_strResults = GetAirChangeResultText();
         if (GetSafeHwnd() != nullptr)
             UpdateData(FALSE);
     }
@@ -489,7 +491,28 @@ void CTestGraph1::UpdateFlowEstimate(double dP, double dFlow, double n, int bFlo
         m_strResults.Format(L"%3.2f", dEstimate);
         m_strResults.TrimLeft();
     } else {
-        m_strResults.Empty();
+        // Outside the estimate's pressures the readout keeps the fitted result.
+        m_strResults = GetAirChangeResultText();
+    }
+}
+
+CString CTestGraph1::GetAirChangeResultText() const
+{
+    const int d = Slot();
+    if (UsedTests(d) <= 0 || m_pView == nullptr || m_pView->m_pResults == nullptr)
+        return CString();
+    return m_pView->m_pResults->GetAirChangeRateValue(d);
+}
+
+void CTestGraph1::ShowAirChangeResult()
+{
+    m_strResults = GetAirChangeResultText();
+    if (!m_bShown || GetSafeHwnd() == nullptr)
+        return;
+    SetItemText(m_strResults, IDC_TG_RESULTS);
+    if (m_bLargeMeters) {
+        CClientDC dc(this);
+        UpdateLargeMeterValues(&dc);
     }
 }
 

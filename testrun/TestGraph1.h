@@ -546,6 +546,11 @@ public:
     void UpdateDeviceStatus(int bForce);
     void UpdateReadouts(int bNoBaseline, double dP, double dBaseline, double dFan, double dFlow, int bResultsBox);
     void UpdateFlowEstimate(double dP, double dFlow, double n, int bFlowValid);
+    // The current direction's air change rate at the reference pressure, as
+    // the results page shows it; empty while the direction has none.
+    CString GetAirChangeResultText() const;
+    // That result into the air change readout (1196), shown at once.
+    void ShowAirChangeResult();
     // Air changes at 50 Pa from one reading (flow in the flow unit, volume
     // in the building unit cubed); false when none is shown: a volume of
     // 0.01 or less, |dP| outside 40..60 Pa or an invalid flow.

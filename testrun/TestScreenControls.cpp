@@ -665,11 +665,13 @@ void CTestGraph1::OnEditEnvData()
         return;
     const CTestSettingsDialog* pSettings =
         m_pSettings != nullptr ? m_pSettings : (m_pView != nullptr ? m_pView->m_pSettings : nullptr);
+    g_bLiveReadings = 0;
     if (CheckEnvironmentData(1, 0, CurrentSlot(), 0) == 1 && pSettings != nullptr &&
         pSettings->m_nStandard == kAstmE779)
         CheckStackEffectAll();
     RedrawGraph();
     RefreshChannelLabels();
+    g_bLiveReadings = 1;
 }
 
 // Lists and slider.
@@ -718,6 +720,12 @@ void CTestGraph1::OnDirectionChange()
     if (pSettings != nullptr)
         pSettings->SetTestDirection(nIndex == 0 ? L'P' : L'D');
     EnableControl(IDC_TG_EDIT_ENVIRONMENT, m_CompletedTests[nIndex] > 0 ? 1 : 0);
+    // The air change readout follows the direction: its results as the
+    // results page would compute them now, or none.
+    if (m_pView != nullptr && UsedTests(CurrentSlot()) > 0)
+        m_pView->UpdateResults(CurrentSlot());
+    else
+        ShowAirChangeResult();
 }
 
 LRESULT CTestGraph1::OnHScrollMessage(WPARAM wParam, LPARAM)

@@ -42,6 +42,9 @@ int CTestGraph1::ShowTestGraph()
         return 0;
     if (m_pView != nullptr)
         m_pManualEntry = m_pView->m_pManualEntry;
+    // The results of the tests may have changed while the screen was away
+    // (another volume, reference pressure or file).
+    m_strResults = GetAirChangeResultText();
     if (GetSafeHwnd() == nullptr) {
         m_bShown = 1;
         SetDefaultTargets();
@@ -56,6 +59,7 @@ int CTestGraph1::ShowTestGraph()
         }
     }
     ShowWindow(SW_SHOW);
+    SetItemText(m_strResults, IDC_TG_RESULTS);
     if (CWnd* pControl = GetDlgItem(m_nFocusCtrlId))
         pControl->SetFocus();
     m_nStatusId = 0;

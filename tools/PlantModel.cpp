@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <cctype>
 #include <cmath>
 #include <sstream>
 
@@ -46,9 +47,18 @@ std::string CPlantModel::Apply(std::istream& in, int nReadings)
             continue;
         }
         if (key == "ring") {
+            std::string first;
+            in >> first;
+            const Ring* pNamed = FindDefaultFanRing(first);
+            if (pNamed != nullptr) {
+                m_dRingC = pNamed->dC;
+                m_dRingN = pNamed->dN;
+                continue;
+            }
+            std::istringstream number(first);
             double dC = 0.0, dN = 0.0;
-            if (!(in >> dC >> dN) || dC <= 0.0 || dN <= 0.0)
-                return "error expected ring C and n above 0";
+            if (!(number >> dC) || !number.eof() || !(in >> dN) || dC <= 0.0 || dN <= 0.0)
+                return "error expected ring open|A|B|C|D|E or ring C and n above 0";
             m_dRingC = dC;
             m_dRingN = dN;
             continue;
@@ -84,6 +94,21 @@ std::string CPlantModel::Apply(std::istream& in, int nReadings)
         else return "error bad plant " + key;
     }
     return "ok";
+}
+
+const CPlantModel::Ring* CPlantModel::FindDefaultFanRing(const std::string& name)
+{
+    // "a" as well as "A": the program shows the rings in capitals, a person
+    // may type either.
+    for (const Ring& ring : kDefaultFanRings) {
+        const std::string ringName = ring.pszName;
+        if (ringName.size() == name.size() &&
+            std::equal(ringName.begin(), ringName.end(), name.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            }))
+            return &ring;
+    }
+    return nullptr;
 }
 
 std::string CPlantModel::TakeFanLog()

@@ -11,24 +11,38 @@
 // every device. The flow moves towards the commanded one by the lag's
 // fraction at each building reading; then
 //   building (channel 1)   baseline +/- (flow / cb)^(1 / nb)   (- when depressurizing)
-//   fan      (channel 2)   -(flow / C)^(1 / n) of the installed ring, whose C
-//                          and n are the program's own fan calibration for
-//                          that fan and ring (the instrument reads the fan
-//                          pressure negative; the program turns it)
+//   fan      (channel 2)   -(flow / C)^(1 / n) of the installed ring (the
+//                          instrument reads the fan pressure negative; the
+//                          program turns it)
 //   zone     (channels 3-8) the zone's share of the building reading; the
 //                          share is a tenth of the channel number unless set
 //                          (channel 3 0.3, channel 4 0.4 ... channel 8 0.8),
 //                          so that every zone reads apart from the others
-// Each reading carries seeded normal noise. With the defaults (cb 100,
-// nb 0.65, ring 500 0.5, flow 0.2) full speed gives a flow of 3217, a
-// building of about 209 Pa and a fan pressure of 41 Pa; "flow 0.1" gives
-// 1609, about 72 Pa and 10 Pa, "flow 0.09" about 61 Pa.
+// Each reading carries seeded normal noise. Flows are in cfm.
+//
+// The fan is the program's default fan, "Blower Door S (230V)", with the
+// factory calibration the program has for it (kDefaultFanRings), the open
+// fan installed. The program tells an instrument nothing of the ring, so the
+// default building is one that the open fan measures at every target
+// pressure of every standard, within the program's tolerance of 2 Pa (above
+// the open fan's lowest trusted fan pressure, 25 Pa, at 8 Pa; within full
+// speed at 67 Pa): a test run with the program's defaults needs no ring.
+// Full speed stays below the program's building pressure limit (90 Pa), so
+// that a fan driven past its target never stops a run. With the defaults
+// (cb 600, nb 0.65, ring open, flow 0.65) 10 Pa takes a flow of 2680 and a
+// fan pressure of 42 Pa, 65 Pa 9048 and 514 Pa; full speed gives a flow of
+// 10457 and about 81 Pa. A tighter building ("plant cb 100") needs the
+// rings the program asks for, each installed with "plant ring A", "plant
+// ring B" ...
 //
 // Control lines (after the device's own word "plant"; "fanlog" is the
 // device's own control line and calls TakeFanLog):
 //   plant on|off
 //   plant <key> <value>...         any of: cb <C> | nb <n> | baseline <Pa>
-//       | noise <Pa> | seed <n> | dir P|D | ring <C> <n> | flow <per count>
+//       | noise <Pa> | seed <n> | dir P|D | flow <per count>
+//       | ring open|A|B|C|D|E      the default fan's open fan or ring, with
+//                                  the program's factory calibration
+//       | ring <C> <n>             a fan and ring of that calibration
 //       | lag <0-1> | zone <channel 3-8> <share 0-1>
 //       | knob <speed>             the fan's own speed control turned by
 //                                  hand to a speed on the gauges' scale, as
@@ -71,9 +85,28 @@ public:
     static constexpr int kFirstZone = 3;
     static constexpr int kLastZone = 8;
 
+    // The default fan's calibration, flow = C * (fan pressure)^n in cfm, of
+    // the open fan (index 0) and rings A to E (1 to 5): the program's factory
+    // calibration of its default fan, "Blower Door S (230V)" (fan code '4';
+    // calc/FanCalibrationDialog.cpp, checked by tests/comm/PlantTests.cpp).
+    struct Ring {
+        const char* pszName;
+        double dC;
+        double dN;
+    };
+    static constexpr char kDefaultFanCode = '4';
+    static constexpr int kDefaultFanRingCount = 6;
+    static constexpr Ring kDefaultFanRings[kDefaultFanRingCount] = {
+        {"open", 438.7, 0.4848}, {"A", 160.8, 0.4952}, {"B", 48.08, 0.4968},
+        {"C", 11.36, 0.5157},    {"D", 7.246, 0.5032}, {"E", 2.802, 0.5166},
+    };
+
     // The rest of a "plant ..." control line and its answer; nReadings is
     // the device's count of channel readings so far ("after" counts on).
     std::string Apply(std::istream& in, int nReadings);
+    // The default fan's open fan or ring of that name ("open", "A" ... "E",
+    // in either case); nullptr for any other.
+    static const Ring* FindDefaultFanRing(const std::string& name);
     // The "fanlog" answer; the log starts again.
     std::string TakeFanLog();
 
@@ -106,14 +139,14 @@ private:
     double FanMagnitude() const;
 
     bool m_bOn = false;
-    double m_dCb = 100.0;          // building leakage coefficient
+    double m_dCb = 600.0;          // building leakage coefficient
     double m_dNb = 0.65;           // building leakage exponent
     double m_dBaseline = 0.0;      // Pa
     double m_dNoise = 0.0;         // Pa, standard deviation
     bool m_bDepress = false;
-    double m_dRingC = 500.0;       // the installed ring's calibration
-    double m_dRingN = 0.5;
-    double m_dFlowPerCount = 0.2;  // per count of the gauges' scale
+    double m_dRingC = kDefaultFanRings[0].dC;  // the installed ring's calibration
+    double m_dRingN = kDefaultFanRings[0].dN;
+    double m_dFlowPerCount = 0.65;  // per count of the gauges' scale
     double m_dLag = 1.0;
     double m_dFlow = 0.0;
     double m_dCountsAboveOff = 0.0;  // the commanded speed on the gauges' scale

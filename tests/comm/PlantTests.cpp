@@ -5,9 +5,12 @@
 // sends give the same building on every instrument at the same share of its
 // full speed; the fan pressure carries the same flow as the building; the
 // zones read their share; the fan log holds what was commanded; the plant's
-// faults reach the program as the flags it tests.
+// faults reach the program as the flags it tests. The simulated fan is the
+// program's default fan with its factory calibration, and its default
+// building needs no ring at any standard's targets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <sstream>
@@ -15,13 +18,19 @@
 #include <vector>
 
 #include "app/Clock.h"
+#include "app/Globals.h"
+#include "app/Simbrel1View.h"
+#include "calc/FanCalibrationDialog.h"
 #include "comm/GaugeJobs.h"
 #include "comm/QarCommThreads.h"
 #include "comm/QarCommunications.h"
 #include "comm/WifiDiscovery.h"
+#include "pages/EquipmentInfoDialogIntl.h"
+#include "testrun/TestGraph1.h"
 #include "tests/comm/CommTestSupport.h"
 #include "tools/BoxModel.h"
 #include "tools/NetworkGaugeModel.h"
+#include "tools/PlantModel.h"
 
 namespace {
 
@@ -351,4 +360,118 @@ TEST_F(PlantThroughTheLinks, ABoxZeroingThatNeverCompletesFailsTheLink)
     link.AutoZeroChannel(link.m_Channels[0]);
     EXPECT_EQ(0, link.m_bFailed);
     EXPECT_EQ(0.0, link.m_Channels[0].m_dZero[1]);
+}
+
+// --- The simulated fan: the program's default fan with its factory
+// calibration, and a default building that its open fan measures at every
+// standard's targets.
+
+namespace {
+
+// The plant's fan pressure (as the program turns it) once its building
+// stands at dPressure Pa: the fan's own speed control turned until it does.
+double FanPressureAtBuilding(CPlantModel& plant, double dPressure)
+{
+    double dLow = CPlantModel::kGaugeFanOff;
+    double dHigh = CPlantModel::kGaugeFanFull;
+    for (int i = 0; i < 60; ++i) {
+        const double dMiddle = (dLow + dHigh) / 2.0;
+        std::istringstream knob("knob " + std::to_string(dMiddle));
+        plant.Apply(knob, 0);
+        plant.Read(1, 0, 0.0);
+        (std::fabs(plant.Building()) < dPressure ? dLow : dHigh) = dMiddle;
+    }
+    return -plant.Fan();
+}
+
+std::string ApplyLine(CPlantModel& plant, const std::string& line)
+{
+    std::istringstream in(line);
+    return plant.Apply(in, 0);
+}
+
+}  // namespace
+
+TEST(SimulatedFan, IsTheProgramsDefaultFanWithItsFactoryCalibration)
+{
+    CEquipmentInfoDialogIntl equipment;
+    equipment.ClearData();
+    ASSERT_EQ(static_cast<wchar_t>(CPlantModel::kDefaultFanCode), equipment.m_chFanCode)
+        << "the simulated fan is not the fan of a new test";
+    // The program's factory table in cfm (a calibration without a view).
+    CFanCalibrationDialog calibration;
+    const int nRow = CFanCalibrationDialog::GetFanRow(equipment.m_chFanCode);
+    ASSERT_EQ(CFanCalibrationDialog::GetRingCount(nRow), CPlantModel::kDefaultFanRingCount);
+    for (int r = 0; r < CPlantModel::kDefaultFanRingCount; ++r) {
+        SCOPED_TRACE(CPlantModel::kDefaultFanRings[r].pszName);
+        EXPECT_EQ(calibration.GetFactoryC(nRow, r), CPlantModel::kDefaultFanRings[r].dC);
+        EXPECT_EQ(CFanCalibrationDialog::GetFactoryN(nRow, r), CPlantModel::kDefaultFanRings[r].dN);
+    }
+}
+
+// Each named ring's fan pressure gives, through the program's calibration of
+// that ring, the flow the plant carries; "ring <C> <n>" still sets any.
+TEST(SimulatedFan, NamedRingsCarryTheFlowTheProgramComputesForThem)
+{
+    CFanCalibrationDialog calibration;
+    calibration.ResetToFactory();
+    const struct {
+        const char* pszLine;
+        int nRing;   // -1: the line's own C and n
+    } cases[] = {
+        {"ring open", 0}, {"ring A", 1}, {"ring b", 2}, {"ring C", 3}, {"ring D", 4}, {"ring E", 5},
+        {"ring 500 0.5", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszLine);
+        CPlantModel plant;
+        ASSERT_EQ("ok", ApplyLine(plant, std::string("on noise 0 lag 1 cb 100 ") + c.pszLine));
+        plant.CommandFan(3000, CPlantModel::kGaugeFanOff, CPlantModel::kGaugeFanFull);
+        plant.Read(1, 0, 0.0);
+        const double dFan = -plant.Read(2, 0, 0.0);
+        double dC = 500.0, dN = 0.5;
+        if (c.nRing >= 0) {
+            calibration.LoadFanRingCalibration(static_cast<wchar_t>(CPlantModel::kDefaultFanCode), c.nRing);
+            dC = calibration.m_dSelC;
+            dN = calibration.m_dSelN;
+        }
+        EXPECT_NEAR(plant.Flow(), dC * std::pow(dFan, dN), 1e-9 * plant.Flow());
+    }
+    CPlantModel plant;
+    EXPECT_NE("ok", ApplyLine(plant, "ring F"));
+    EXPECT_NE("ok", ApplyLine(plant, "ring 500"));
+    EXPECT_NE("ok", ApplyLine(plant, "ring -1 0.5"));
+}
+
+// With the plant's defaults the program never asks for a ring: at every
+// standard's lowest target, less the target tolerance, the open fan reads
+// above its lowest trusted fan pressure, and full speed reaches past every
+// highest target and its tolerance. Full speed stays below the building
+// pressure limit, which would pause a run whose fan overshot its target.
+TEST(SimulatedFan, DefaultBuildingIsMeasuredWithTheOpenFanAtEveryTarget)
+{
+    const double dTolerance = 2.0;   // the test settings' default
+    const int nRow = CFanCalibrationDialog::GetFanRow(static_cast<wchar_t>(CPlantModel::kDefaultFanCode));
+    const double dMinFan = CFanCalibrationDialog::GetFactoryMinFanPressure(nRow, 0);
+    ASSERT_GT(dMinFan, 0.0);
+    for (const char* pszDirection : {"P", "D"}) {
+        CPlantModel plant;
+        ASSERT_EQ("ok", ApplyLine(plant, std::string("on dir ") + pszDirection));
+        plant.CommandFan(CPlantModel::kGaugeFanFull, CPlantModel::kGaugeFanOff, CPlantModel::kGaugeFanFull);
+        plant.Read(1, 0, 0.0);
+        const double dFullSpeed = std::fabs(plant.Building());
+        EXPECT_LT(dFullSpeed, CSimbrel1View::TextToDouble(g_strDefaultHighPressureLimit));
+        for (wchar_t chStandard : {L'C', L'E', L'A', L'I'}) {
+            SCOPED_TRACE(std::string(pszDirection) + " " + static_cast<char>(chStandard));
+            double targets[CTestGraph1::kMaxTargets + 1] = {};
+            ASSERT_TRUE(CTestGraph1::GetStandardTargets(chStandard, targets));
+            double dLowest = targets[0], dHighest = targets[0];
+            for (int k = 0; targets[k] != 0.0; ++k) {
+                dLowest = std::min(dLowest, targets[k]);
+                dHighest = std::max(dHighest, targets[k]);
+            }
+            EXPECT_GT(FanPressureAtBuilding(plant, dLowest - dTolerance), dMinFan);
+            EXPECT_GT(dFullSpeed, dHighest + dTolerance);
+        }
+    }
 }
