@@ -22,6 +22,7 @@
 
 #include "res/resource.h"
 #include "tests/walkthrough/DeviceTest.h"
+#include "tests/walkthrough/OnScreen.h"
 #include "tests/walkthrough/Walkthrough.h"
 #include "tools/WindowCapture.h"
 
@@ -30,59 +31,8 @@ using drive::Window;
 
 namespace {
 
-// The pixels of a rectangle of the screen as the display shows it, 0xRRGGBB.
-struct ScreenArea {
-    RECT rect{};
-    std::vector<std::uint32_t> pixels;
-
-    int Width() const { return rect.right - rect.left; }
-    bool Contains(int x, int y) const { return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom; }
-    std::uint32_t At(int x, int y) const
-    {
-        return pixels[static_cast<size_t>(y - rect.top) * Width() + (x - rect.left)];
-    }
-};
-
-ScreenArea CaptureScreen(RECT rect)
-{
-    rect.left = std::max<LONG>(rect.left, 0);
-    rect.top = std::max<LONG>(rect.top, 0);
-    rect.right = std::min<LONG>(rect.right, GetSystemMetrics(SM_CXSCREEN));
-    rect.bottom = std::min<LONG>(rect.bottom, GetSystemMetrics(SM_CYSCREEN));
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
-    if (width <= 0 || height <= 0)
-        throw drive::Failure(L"nothing of the rectangle lies on the screen");
-    ScreenArea area;
-    area.rect = rect;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const bool copied = bitmap != nullptr && SelectObject(memory, bitmap) != nullptr &&
-                        BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
-    if (copied) {
-        GdiFlush();
-        const auto* source = static_cast<const std::uint32_t*>(bits);
-        area.pixels.assign(source, source + static_cast<size_t>(width) * height);
-        for (std::uint32_t& pixel : area.pixels)
-            pixel &= 0xFFFFFF;
-    }
-    DeleteDC(memory);
-    if (bitmap != nullptr)
-        DeleteObject(bitmap);
-    ReleaseDC(nullptr, screen);
-    if (!copied)
-        throw drive::Failure(L"the screen could not be copied (no display?)");
-    return area;
-}
+using walkthrough::CaptureScreen;
+using walkthrough::ScreenArea;
 
 // The area once its painting has settled: two copies in a row alike (or the
 // last of a few, where something on it keeps changing).
