@@ -75,15 +75,6 @@ size_t CountPdfPages(const std::wstring& path)
     return n;
 }
 
-std::string Utf8(const std::wstring& text)
-{
-    const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                        nullptr);
-    std::string bytes(static_cast<size_t>(n), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
-    return bytes;
-}
-
 class PdfPreviewPagesTest : public ProgramTest {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartProgram()); }

@@ -10,6 +10,15 @@
 #include <sstream>
 #include <tuple>
 
+std::string Utf8(const std::wstring& text)
+{
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                        nullptr);
+    std::string bytes(static_cast<size_t>(n), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
+    return bytes;
+}
+
 namespace {
 
 // A glyph's ink and a font's ascent, in thousandths of the font's height:
@@ -65,15 +74,6 @@ const Ink& GetGlyphInk(FontInk& fontInk, wchar_t ch)
         ink.bBlank = false;
     }
     return ink;
-}
-
-std::string Utf8(const std::wstring& text)
-{
-    const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                        nullptr);
-    std::string bytes(static_cast<size_t>(n), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
-    return bytes;
 }
 
 std::string Describe(const CRecordedText& text, const CTextBox& box)

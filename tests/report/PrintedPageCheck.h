@@ -47,6 +47,9 @@ std::vector<CPrintedTable> FindPrintedTables(const CRecordedDrawing& page);
 // character that is not white space, in the order drawn.
 std::wstring GetPageCharacters(const CRecordedDrawing& page);
 
+// A text as UTF-8, for test messages.
+std::string Utf8(const std::wstring& text);
+
 // Saves the page as a PNG picture of the paper (nWidthMm x nHeightMm) at
 // nDpi for a person to look at; false when it could not be saved.
 bool SavePagePicture(HENHMETAFILE hPage, int nWidthMm, int nHeightMm, int nDpi, const std::wstring& path);

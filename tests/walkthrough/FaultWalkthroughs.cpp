@@ -170,9 +170,27 @@ std::wstring TextWhenAnswering(const Window& window, std::chrono::milliseconds& 
 class FaultTest : public walkthrough::DeviceTest, public ::testing::WithParamInterface<FaultCase> {
 public:
     // The table's wall time, printed with its results.
-    static void SetUpTestSuite() { s_tableStart = std::chrono::steady_clock::now(); }
+    //
+    // Its programs run their clock at a rate of their own. Each of these runs
+    // is a second test of a file whose earlier fit belongs to another
+    // building, so the fan takes longer than usual to settle at its first
+    // targets, and the program pauses a run whose fan has not settled within
+    // two minutes of its time. At the walkthroughs' usual rate that is 24 s
+    // of real time, which a loaded machine's slower readings can use up; at
+    // this rate it is 40 s, while the fault moments and the technician's
+    // waits stay measured in real time.
+    static void SetUpTestSuite()
+    {
+        s_tableStart = std::chrono::steady_clock::now();
+        wchar_t rate[16] = {};
+        if (::GetEnvironmentVariableW(L"VUDADAR_CLOCK_RATE", rate, 16) > 0)
+            s_walkthroughRate = rate;
+        ::SetEnvironmentVariableW(L"VUDADAR_CLOCK_RATE", L"3");
+    }
     static void TearDownTestSuite()
     {
+        ::SetEnvironmentVariableW(L"VUDADAR_CLOCK_RATE",
+                                  s_walkthroughRate.empty() ? nullptr : s_walkthroughRate.c_str());
         const auto seconds =
             std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - s_tableStart);
         std::printf("[ table    ] the whole runs with a failing gauge took %lld s\n",
@@ -181,6 +199,7 @@ public:
 
 protected:
     static inline std::chrono::steady_clock::time_point s_tableStart;
+    static inline std::wstring s_walkthroughRate;
 
     // The fixture opened as a technician opens a test file: File > Retrieve
     // Existing Test, a copy of it in the test's folder.
@@ -224,8 +243,8 @@ TEST_P(FaultTest, TheFanStopsTheProgramAnswersAndTheFileKeepsOnlyFinishedTests)
                              "the machine), not the program's"
                            : "a run with a failing gauge");
     const std::string plant = walkthrough::PlantLine(kBuildingC, kBuildingN, kNoisePa, "D");
-    // The network gauge announces itself every 100 ms: at the walkthroughs'
-    // clock rate each listen of the program lasts a fifth of a second.
+    // The network gauge announces itself every 100 ms: at the table's clock
+    // rate each listen of the program lasts a third of a second.
     if (c.network)
         StartProgram(std::make_unique<SimulatedGauge>(
             "rq80", 0,

@@ -44,6 +44,7 @@
 
 #include "res/resource.h"
 #include "tests/walkthrough/DeviceTest.h"
+#include "tests/walkthrough/OnScreen.h"
 #include "tests/walkthrough/Walkthrough.h"
 
 using drive::Match;
@@ -105,51 +106,8 @@ std::wstring OneLine(const std::wstring& text)
 // --- What the display shows.
 
 // The pixels of a rectangle of the screen, 0xRRGGBB.
-struct Picture {
-    RECT rect{};
-    std::vector<std::uint32_t> pixels;
-
-    std::uint32_t At(int x, int y) const
-    {
-        return pixels[static_cast<size_t>(y - rect.top) * Width(rect) + (x - rect.left)];
-    }
-};
-
-Picture CaptureScreen(RECT rect)
-{
-    rect = Intersection(rect, RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
-    Picture picture;
-    picture.rect = rect;
-    if (Width(rect) <= 0 || Height(rect) <= 0)
-        return picture;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = Width(rect);
-    info.bmiHeader.biHeight = -Height(rect);
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const bool copied = bitmap != nullptr && SelectObject(memory, bitmap) != nullptr &&
-                        BitBlt(memory, 0, 0, Width(rect), Height(rect), screen, rect.left, rect.top, SRCCOPY);
-    if (copied) {
-        GdiFlush();
-        const auto* source = static_cast<const std::uint32_t*>(bits);
-        picture.pixels.assign(source, source + static_cast<size_t>(Width(rect)) * Height(rect));
-        for (std::uint32_t& pixel : picture.pixels)
-            pixel &= 0xFFFFFF;
-    }
-    DeleteDC(memory);
-    if (bitmap != nullptr)
-        DeleteObject(bitmap);
-    ReleaseDC(nullptr, screen);
-    if (!copied)
-        throw drive::Failure(L"the screen could not be copied (no display?)");
-    return picture;
-}
+using Picture = walkthrough::ScreenArea;
+using walkthrough::CaptureScreen;
 
 // The window as the display shows it once its painting has settled (two
 // copies a moment apart alike; a caret may blink between two, so a few

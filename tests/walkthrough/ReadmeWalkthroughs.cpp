@@ -53,48 +53,6 @@ bool Contains(const std::wstring& text, const std::wstring& part)
     return text.find(part) != std::wstring::npos;
 }
 
-std::string UnixPath(const std::wstring& windowsPath)
-{
-    std::wstring path = windowsPath;
-    if (path.size() > 2 && (path[0] == L'Z' || path[0] == L'z') && path[1] == L':')
-        path = path.substr(2);
-    for (wchar_t& ch : path)
-        if (ch == L'\\')
-            ch = L'/';
-    return drive::Utf8(path);
-}
-
-// The PDF's text as pdftotext gives it, run on the Linux side as a reader
-// runs it; whole once it ends with a page's form feed and stops growing.
-std::string PdfText(const std::wstring& pdf)
-{
-    const std::wstring out = pdf + L".txt";
-    std::wstring command = L"start.exe /unix /usr/bin/pdftotext -layout " + drive::Wide(UnixPath(pdf)) + L" " +
-                           drive::Wide(UnixPath(out));
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        throw drive::Failure(L"cannot run " + command);
-    ::WaitForSingleObject(pi.hProcess, 30000);
-    ::CloseHandle(pi.hThread);
-    ::CloseHandle(pi.hProcess);
-    std::string text;
-    drive::WaitUntil(
-        [&] {
-            std::ifstream in(std::filesystem::path(out), std::ios::binary);
-            std::ostringstream now;
-            now << in.rdbuf();
-            if (now.str().empty() || now.str().back() != '\f' || now.str() != text) {
-                text = now.str();
-                return false;
-            }
-            return true;
-        },
-        L"the text of " + pdf, drive::Ms(30000));
-    return text;
-}
-
 class SimulatedGaugeReadmeRun : public ::testing::Test {
 protected:
     void SetUp() override
@@ -260,7 +218,7 @@ TEST_F(SimulatedGaugeReadmeRun, DefaultsCompleteATestThatRecoversTheSimulatedBui
     m_program.Menu({L"File", L"Print Report to PDF File", L"Test Report"});
     m_program.ChooseFile(pdf);
     drive::WaitUntil([&] { return walkthrough::FileExists(pdf); }, L"the PDF report " + pdf, drive::Ms(30000));
-    const std::string report = PdfText(pdf);
+    const std::string report = walkthrough::PdfText(pdf);
     auto printed = [&report](const char* pattern) {
         std::smatch match;
         return std::regex_search(report, match, std::regex(pattern)) ? match[1].str() : std::string();

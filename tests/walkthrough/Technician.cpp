@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -277,7 +278,16 @@ bool Technician::AnswerPrompts()
         if (bEnvironment || Contains(w.Text(), L"Ring")) {
             AnswerDialog(w);
         } else {
-            AnswerMessage(m_program.WaitMessage());
+            std::optional<drive::Message> message;
+            try {
+                message = m_program.WaitMessage();
+            } catch (const drive::Failure& failure) {
+                // A window of the program that is no message box and that
+                // the technician has no answer for: say what it shows.
+                throw drive::Failure(drive::Wide(failure.what()) + L"\n\"" + title + L"\" shows: " + w.StaticTexts() +
+                                     L"\nasked so far:\n" + PromptsText());
+            }
+            AnswerMessage(*message);
         }
         if (onPromptClosed)
             onPromptClosed(prompts.back());

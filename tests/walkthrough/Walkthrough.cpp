@@ -296,4 +296,45 @@ void ProgramTest::TearDown()
     m_program.Kill();
 }
 
+std::string UnixPath(const std::wstring& windowsPath)
+{
+    std::wstring path = windowsPath;
+    if (path.size() > 2 && (path[0] == L'Z' || path[0] == L'z') && path[1] == L':')
+        path = path.substr(2);
+    for (wchar_t& ch : path)
+        if (ch == L'\\')
+            ch = L'/';
+    return drive::Utf8(path);
+}
+
+std::string PdfText(const std::wstring& pdf)
+{
+    const std::wstring out = pdf + L".txt";
+    std::wstring command = L"start.exe /unix /usr/bin/pdftotext -layout " +
+                           drive::Wide(UnixPath(pdf)) + L" " + drive::Wide(UnixPath(out));
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        throw drive::Failure(L"cannot run " + command);
+    ::WaitForSingleObject(pi.hProcess, 30000);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    std::string text;
+    drive::WaitUntil(
+        [&] {
+            std::ifstream in(std::filesystem::path(out), std::ios::binary);
+            std::ostringstream read;
+            read << in.rdbuf();
+            const std::string now = read.str();
+            if (now.empty() || now.back() != '\f' || now != text) {
+                text = now;
+                return false;
+            }
+            return true;
+        },
+        L"the text of " + pdf, drive::Ms(30000));
+    return text;
+}
+
 }  // namespace walkthrough

@@ -37,6 +37,12 @@ bool FileExists(const std::wstring& path);
 // A test file: UTF-16 with a byte-order mark; empty when it cannot be read
 // or lacks the mark.
 std::wstring ReadTestFile(const std::wstring& path);
+// "Z:\a\b" as the Linux path it stands for.
+std::string UnixPath(const std::wstring& windowsPath);
+// A printed PDF's text as a reader gets it: pdftotext -layout (UTF-8), run
+// on the Linux side. pdftotext ends each page with a form feed, so the text
+// is whole once it ends with one and stops growing.
+std::string PdfText(const std::wstring& pdf);
 
 // The gauge simulator (tools/GaugeSimulator.cpp) on the far end of a pair
 // of joined COM ports: the gauge pair of tools/scan-ports (started by CTest
