@@ -152,6 +152,118 @@ bool NamesObject(DWORD nType)
     return nType == EMR_SELECTOBJECT || nType == EMR_DELETEOBJECT || nType == EMR_SELECTPALETTE;
 }
 
+// Where a record keeps a bitmap: the offsets of its four fields that give
+// the place and length of the bitmap's header (with colour table) and bits.
+struct CBitmapFields {
+    size_t offBmi, cbBmi, offBits, cbBits;
+};
+
+#define VUDADAR_BITMAP_FIELDS(T, S) CBitmapFields{offsetof(T, offBmi##S), offsetof(T, cbBmi##S), offsetof(T, offBits##S), offsetof(T, cbBits##S)}
+
+// The bitmaps a record type carries (at most two: a source and a mask) and
+// the size of the record's fixed part; 0 for a record without bitmaps.
+int BitmapFieldsOf(DWORD nType, CBitmapFields (&fields)[2], size_t& nFixed)
+{
+    switch (nType) {
+    case EMR_BITBLT:
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRBITBLT, Src), nFixed = sizeof(EMRBITBLT);
+        return 1;
+    case EMR_STRETCHBLT:
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRSTRETCHBLT, Src), nFixed = sizeof(EMRSTRETCHBLT);
+        return 1;
+    case EMR_ALPHABLEND:
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRALPHABLEND, Src), nFixed = sizeof(EMRALPHABLEND);
+        return 1;
+    case EMR_TRANSPARENTBLT:
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRTRANSPARENTBLT, Src), nFixed = sizeof(EMRTRANSPARENTBLT);
+        return 1;
+    case EMR_SETDIBITSTODEVICE:
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRSETDIBITSTODEVICE, Src), nFixed = sizeof(EMRSETDIBITSTODEVICE);
+        return 1;
+    case EMR_STRETCHDIBITS:
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRSTRETCHDIBITS, Src), nFixed = sizeof(EMRSTRETCHDIBITS);
+        return 1;
+    case EMR_MASKBLT:
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRMASKBLT, Src), fields[1] = VUDADAR_BITMAP_FIELDS(EMRMASKBLT, Mask);
+        nFixed = sizeof(EMRMASKBLT);
+        return 2;
+    case EMR_PLGBLT:
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRPLGBLT, Src), fields[1] = VUDADAR_BITMAP_FIELDS(EMRPLGBLT, Mask);
+        nFixed = sizeof(EMRPLGBLT);
+        return 2;
+    case EMR_CREATEDIBPATTERNBRUSHPT:
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRCREATEDIBPATTERNBRUSHPT, ), nFixed = sizeof(EMRCREATEDIBPATTERNBRUSHPT);
+        return 1;
+    case EMR_CREATEMONOBRUSH:
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRCREATEMONOBRUSH, ), nFixed = sizeof(EMRCREATEMONOBRUSH);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+#undef VUDADAR_BITMAP_FIELDS
+
+DWORD RecordField(const BYTE* pRecord, size_t nOffset)
+{
+    DWORD nValue = 0;
+    std::memcpy(&nValue, pRecord + nOffset, 4);
+    return nValue;
+}
+
+// A bitmap inside a record (nSize bytes), checked as a bitmap file is: its
+// header and colour table within the space the record gives them, its
+// image within its bits, its size within a picture's bounds, and its
+// run-length data whole, since the system's player trusts them all.
+bool CheckRecordBitmap(const BYTE* pRecord, size_t nSize, DWORD nType, const CBitmapFields& fields, CString& strReason)
+{
+    const DWORD offBmi = RecordField(pRecord, fields.offBmi), cbBmi = RecordField(pRecord, fields.cbBmi);
+    const DWORD offBits = RecordField(pRecord, fields.offBits), cbBits = RecordField(pRecord, fields.cbBits);
+    if (cbBmi == 0 && cbBits == 0)   // a blit of the brush alone
+        return true;
+    if (offBmi < sizeof(EMR) || static_cast<ULONGLONG>(offBmi) + cbBmi > nSize ||
+        static_cast<ULONGLONG>(offBits) + cbBits > nSize) {
+        strReason = L"bitmap beyond its record";
+        return false;
+    }
+    // A copy: aligned, and the scan count of a partial set of rows goes into it.
+    std::vector<BYTE> info(pRecord + offBmi, pRecord + offBmi + cbBmi);
+    BITMAPINFOHEADER header{};
+    if (info.size() >= sizeof header) {
+        std::memcpy(&header, info.data(), sizeof header);
+        if (nType == EMR_SETDIBITSTODEVICE && (header.biCompression == BI_RGB || header.biCompression == BI_BITFIELDS)) {
+            // Only the rows it sets are in the record.
+            const DWORD nScans = RecordField(pRecord, offsetof(EMRSETDIBITSTODEVICE, cScans));
+            const ULONGLONG nRows = header.biHeight < 0 ? 0ull - static_cast<ULONGLONG>(static_cast<LONGLONG>(header.biHeight))
+                                                        : static_cast<ULONGLONG>(header.biHeight);
+            if (nScans == 0 || nScans > nRows) {
+                strReason = L"scan count beyond the bitmap";
+                return false;
+            }
+            const LONG nScanHeight = header.biHeight < 0 ? -static_cast<LONG>(nScans) : static_cast<LONG>(nScans);
+            std::memcpy(info.data() + offsetof(BITMAPINFOHEADER, biHeight), &nScanHeight, sizeof nScanHeight);
+        }
+    }
+    ULONGLONG nImageBytes = 0;
+    CString strWhy;
+    if (!CDib::CheckBitmap(info.data(), info.size(), 0, cbBits, nImageBytes, strWhy)) {
+        strReason = L"bitmap in a record: " + strWhy;
+        return false;
+    }
+    const LONG nHeight = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+    if (!IsWithinPictureBounds(CSize(header.biWidth, nHeight))) {
+        strReason = L"bitmap in a record larger than a picture can be";
+        return false;
+    }
+    if ((header.biCompression == BI_RLE8 || header.biCompression == BI_RLE4) &&
+        !CDib::WalkRunLength(pRecord + offBits, static_cast<size_t>(nImageBytes), header.biCompression == BI_RLE8,
+                             static_cast<ULONGLONG>(header.biWidth), static_cast<ULONGLONG>(nHeight), {})) {
+        strReason = L"damaged run-length data in a record";
+        return false;
+    }
+    return true;
+}
+
 }   // namespace
 
 bool ReadPictureFile(const CString& strPath, std::vector<BYTE>& bytes)
@@ -223,9 +335,9 @@ bool ReadPictureSize(const BYTE* p, size_t n, CSize& size)
 
 bool CheckMetafile(const BYTE* p, size_t n, CString* pReason)
 {
-    auto fail = [pReason](const wchar_t* pszReason) {
+    auto fail = [pReason](const CString& strReason) {
         if (pReason != nullptr)
-            *pReason = pszReason;
+            *pReason = strReason;
         return false;
     };
     // The header up to szlMillimeters; later fields are optional.
@@ -272,6 +384,16 @@ bool CheckMetafile(const BYTE* p, size_t n, CString* pReason)
             if (!bStock && (nIndex == 0 || nIndex >= header.nHandles))
                 return fail(L"object index beyond the handle table");
         }
+        CBitmapFields fields[2];
+        size_t nFixed = 0;
+        const int nBitmaps = BitmapFieldsOf(nType, fields, nFixed);
+        if (nBitmaps > 0 && nSize < nFixed)
+            return fail(L"bitmap record too short");
+        for (int k = 0; k < nBitmaps; ++k) {
+            CString strReason;
+            if (!CheckRecordBitmap(p + at, nSize, nType, fields[k], strReason))
+                return fail(strReason);
+        }
         if (nType == EMR_EOF) {
             if (at + nSize != nEnd)
                 return fail(L"records after the end-of-file record");
@@ -291,6 +413,140 @@ bool CheckMetafile(const BYTE* p, size_t n, CString* pReason)
     return true;
 }
 
+namespace {
+
+// The usage field (colour table of colours or of palette indices) of a
+// record's first bitmap, for the records whose first bitmap is drawn in its
+// colours; 0 for the others (mono brushes, and the masks of the others).
+size_t SourceUsageField(DWORD nType)
+{
+    switch (nType) {
+    case EMR_BITBLT: return offsetof(EMRBITBLT, iUsageSrc);
+    case EMR_STRETCHBLT: return offsetof(EMRSTRETCHBLT, iUsageSrc);
+    case EMR_ALPHABLEND: return offsetof(EMRALPHABLEND, iUsageSrc);
+    case EMR_TRANSPARENTBLT: return offsetof(EMRTRANSPARENTBLT, iUsageSrc);
+    case EMR_SETDIBITSTODEVICE: return offsetof(EMRSETDIBITSTODEVICE, iUsageSrc);
+    case EMR_STRETCHDIBITS: return offsetof(EMRSTRETCHDIBITS, iUsageSrc);
+    case EMR_MASKBLT: return offsetof(EMRMASKBLT, iUsageSrc);
+    case EMR_PLGBLT: return offsetof(EMRPLGBLT, iUsageSrc);
+    case EMR_CREATEDIBPATTERNBRUSHPT: return offsetof(EMRCREATEDIBPATTERNBRUSHPT, iUsage);
+    default: return 0;
+    }
+}
+
+// The 24-bit header and bits of a checked 4- or 8-bit or run-length bitmap
+// of a record, in the row order it had; false when it is none of these or
+// cannot be converted.
+bool TrueColourOf(const BYTE* pRecord, const CBitmapFields& fields, std::vector<BYTE>& header, std::vector<BYTE>& bits)
+{
+    const DWORD offBmi = RecordField(pRecord, fields.offBmi), cbBmi = RecordField(pRecord, fields.cbBmi);
+    const DWORD offBits = RecordField(pRecord, fields.offBits), cbBits = RecordField(pRecord, fields.cbBits);
+    if (cbBmi < sizeof(BITMAPINFOHEADER))
+        return false;
+    BITMAPINFOHEADER info{};
+    std::memcpy(&info, pRecord + offBmi, sizeof info);
+    const bool bRle = info.biCompression == BI_RLE8 || info.biCompression == BI_RLE4;
+    if (!bRle && !((info.biBitCount == 4 || info.biBitCount == 8) && info.biCompression == BI_RGB))
+        return false;
+    ULONGLONG nImage = 0;
+    CString strWhy;
+    if (!CDib::CheckBitmap(pRecord + offBmi, cbBmi, 0, cbBits, nImage, strWhy))
+        return false;
+    // Header and colour table, then the bits: the packed form.
+    const size_t nEntries = info.biClrUsed != 0 ? info.biClrUsed : static_cast<size_t>(1) << info.biBitCount;
+    const size_t nInfo = info.biSize + nEntries * sizeof(RGBQUAD);
+    BYTE* pPacked = new (std::nothrow) BYTE[nInfo + nImage];
+    if (pPacked == nullptr)
+        return false;
+    std::memcpy(pPacked, pRecord + offBmi, nInfo);
+    std::memcpy(pPacked + nInfo, pRecord + offBits, static_cast<size_t>(nImage));
+    CDib dib;
+    if (!dib.AttachPackedDib(reinterpret_cast<BITMAPINFOHEADER*>(pPacked), nInfo + nImage, TRUE, nullptr) ||
+        !dib.ConvertToTrueColour())
+        return false;
+    const auto* pHeader = reinterpret_cast<const BYTE*>(dib.GetHeader());
+    header.assign(pHeader, pHeader + sizeof(BITMAPINFOHEADER));
+    bits.assign(dib.GetBits(), dib.GetBits() + dib.GetImageBytes());
+    if (info.biHeight < 0) {
+        // Back to top-down: the record's source rectangle counts from the top.
+        const size_t nRow = static_cast<size_t>(dib.GetRowSize());
+        const size_t nRows = bits.size() / nRow;
+        for (size_t r = 0; r < nRows / 2; ++r)
+            std::swap_ranges(bits.begin() + static_cast<ptrdiff_t>(r * nRow),
+                             bits.begin() + static_cast<ptrdiff_t>((r + 1) * nRow),
+                             bits.begin() + static_cast<ptrdiff_t>((nRows - 1 - r) * nRow));
+        const LONG nHeight = info.biHeight;
+        std::memcpy(header.data() + offsetof(BITMAPINFOHEADER, biHeight), &nHeight, sizeof nHeight);
+    }
+    return true;
+}
+
+// The checked metafile with every 4- or 8-bit and run-length bitmap that a
+// record draws in its colours made a 24-bit one of the same pixels: the
+// system's recording of a page (the preview's and the PDF's) hangs or fails
+// on them, as on such bitmap files. Other records stay byte for byte.
+std::vector<BYTE> WithTrueColourBitmaps(const BYTE* p, size_t nEnd)
+{
+    std::vector<BYTE> out;
+    out.reserve(nEnd);
+    size_t at = 0;
+    while (at + 8 <= nEnd) {
+        DWORD nType = 0, nSize = 0;
+        std::memcpy(&nType, p + at, 4);
+        std::memcpy(&nSize, p + at + 4, 4);
+        const BYTE* pRecord = p + at;
+        CBitmapFields fields[2];
+        size_t nFixed = 0;
+        const int nBitmaps = BitmapFieldsOf(nType, fields, nFixed);
+        const size_t nUsage = SourceUsageField(nType);
+        std::vector<BYTE> header, bits;
+        bool bConvert = nBitmaps > 0 && nUsage != 0 && RecordField(pRecord, nUsage) == DIB_RGB_COLORS &&
+                        TrueColourOf(pRecord, fields[0], header, bits);
+        if (bConvert && nType == EMR_SETDIBITSTODEVICE) {
+            // Only a whole set of rows converts as it is.
+            BITMAPINFOHEADER info{};
+            std::memcpy(&info, pRecord + RecordField(pRecord, fields[0].offBmi), sizeof info);
+            const LONG nRows = info.biHeight < 0 ? -info.biHeight : info.biHeight;
+            bConvert = RecordField(pRecord, offsetof(EMRSETDIBITSTODEVICE, iStartScan)) == 0 &&
+                       RecordField(pRecord, offsetof(EMRSETDIBITSTODEVICE, cScans)) == static_cast<DWORD>(nRows);
+        }
+        if (!bConvert) {
+            out.insert(out.end(), pRecord, pRecord + nSize);
+            at += nSize;
+            continue;
+        }
+        const size_t nStart = out.size();
+        out.insert(out.end(), pRecord, pRecord + nFixed);
+        auto setField = [&](size_t nField, size_t nValue) {
+            const DWORD v = static_cast<DWORD>(nValue);
+            std::memcpy(out.data() + nStart + nField, &v, 4);
+        };
+        auto append = [&](const BYTE* pData, size_t n, size_t nOffField, size_t nSizeField) {
+            setField(nOffField, out.size() - nStart);
+            setField(nSizeField, n);
+            out.insert(out.end(), pData, pData + n);
+            out.resize(nStart + (out.size() - nStart + 3) / 4 * 4, 0);
+        };
+        for (int k = 0; k < nBitmaps; ++k) {
+            const CBitmapFields& f = fields[k];
+            if (k == 0) {
+                append(header.data(), header.size(), f.offBmi, f.cbBmi);
+                append(bits.data(), bits.size(), f.offBits, f.cbBits);
+            } else {
+                append(pRecord + RecordField(pRecord, f.offBmi), RecordField(pRecord, f.cbBmi), f.offBmi, f.cbBmi);
+                append(pRecord + RecordField(pRecord, f.offBits), RecordField(pRecord, f.cbBits), f.offBits, f.cbBits);
+            }
+        }
+        setField(4, out.size() - nStart);
+        at += nSize;
+    }
+    const DWORD nBytes = static_cast<DWORD>(out.size());
+    std::memcpy(out.data() + offsetof(ENHMETAHEADER, nBytes), &nBytes, 4);
+    return out;
+}
+
+}   // namespace
+
 HENHMETAFILE LoadCheckedMetafile(const CString& strPath)
 {
     std::vector<BYTE> bytes;
@@ -298,7 +554,8 @@ HENHMETAFILE LoadCheckedMetafile(const CString& strPath)
         return nullptr;
     DWORD nBytes = 0;
     std::memcpy(&nBytes, bytes.data() + offsetof(ENHMETAHEADER, nBytes), 4);
-    return ::SetEnhMetaFileBits(nBytes, bytes.data());
+    const std::vector<BYTE> played = WithTrueColourBitmaps(bytes.data(), nBytes);
+    return ::SetEnhMetaFileBits(static_cast<UINT>(played.size()), played.data());
 }
 
 CString GetReportLogoName(int nPosition)
