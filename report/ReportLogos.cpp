@@ -153,12 +153,16 @@ bool NamesObject(DWORD nType)
 }
 
 // Where a record keeps a bitmap: the offsets of its four fields that give
-// the place and length of the bitmap's header (with colour table) and bits.
+// the place and length of the bitmap's header (with colour table) and bits,
+// and of the field that says whether the table holds colours or palette
+// indices.
 struct CBitmapFields {
-    size_t offBmi, cbBmi, offBits, cbBits;
+    size_t offBmi, cbBmi, offBits, cbBits, usage;
 };
 
-#define VUDADAR_BITMAP_FIELDS(T, S) CBitmapFields{offsetof(T, offBmi##S), offsetof(T, cbBmi##S), offsetof(T, offBits##S), offsetof(T, cbBits##S)}
+#define VUDADAR_BITMAP_FIELDS(T, S, U)                                                                       \
+    CBitmapFields { offsetof(T, offBmi##S), offsetof(T, cbBmi##S), offsetof(T, offBits##S), offsetof(T, cbBits##S), \
+                    offsetof(T, U) }
 
 // The bitmaps a record type carries (at most two: a source and a mask) and
 // the size of the record's fixed part; 0 for a record without bitmaps.
@@ -166,36 +170,36 @@ int BitmapFieldsOf(DWORD nType, CBitmapFields (&fields)[2], size_t& nFixed)
 {
     switch (nType) {
     case EMR_BITBLT:
-        fields[0] = VUDADAR_BITMAP_FIELDS(EMRBITBLT, Src), nFixed = sizeof(EMRBITBLT);
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRBITBLT, Src, iUsageSrc), nFixed = sizeof(EMRBITBLT);
         return 1;
     case EMR_STRETCHBLT:
-        fields[0] = VUDADAR_BITMAP_FIELDS(EMRSTRETCHBLT, Src), nFixed = sizeof(EMRSTRETCHBLT);
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRSTRETCHBLT, Src, iUsageSrc), nFixed = sizeof(EMRSTRETCHBLT);
         return 1;
     case EMR_ALPHABLEND:
-        fields[0] = VUDADAR_BITMAP_FIELDS(EMRALPHABLEND, Src), nFixed = sizeof(EMRALPHABLEND);
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRALPHABLEND, Src, iUsageSrc), nFixed = sizeof(EMRALPHABLEND);
         return 1;
     case EMR_TRANSPARENTBLT:
-        fields[0] = VUDADAR_BITMAP_FIELDS(EMRTRANSPARENTBLT, Src), nFixed = sizeof(EMRTRANSPARENTBLT);
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRTRANSPARENTBLT, Src, iUsageSrc), nFixed = sizeof(EMRTRANSPARENTBLT);
         return 1;
     case EMR_SETDIBITSTODEVICE:
-        fields[0] = VUDADAR_BITMAP_FIELDS(EMRSETDIBITSTODEVICE, Src), nFixed = sizeof(EMRSETDIBITSTODEVICE);
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRSETDIBITSTODEVICE, Src, iUsageSrc), nFixed = sizeof(EMRSETDIBITSTODEVICE);
         return 1;
     case EMR_STRETCHDIBITS:
-        fields[0] = VUDADAR_BITMAP_FIELDS(EMRSTRETCHDIBITS, Src), nFixed = sizeof(EMRSTRETCHDIBITS);
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRSTRETCHDIBITS, Src, iUsageSrc), nFixed = sizeof(EMRSTRETCHDIBITS);
         return 1;
     case EMR_MASKBLT:
-        fields[0] = VUDADAR_BITMAP_FIELDS(EMRMASKBLT, Src), fields[1] = VUDADAR_BITMAP_FIELDS(EMRMASKBLT, Mask);
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRMASKBLT, Src, iUsageSrc), fields[1] = VUDADAR_BITMAP_FIELDS(EMRMASKBLT, Mask, iUsageMask);
         nFixed = sizeof(EMRMASKBLT);
         return 2;
     case EMR_PLGBLT:
-        fields[0] = VUDADAR_BITMAP_FIELDS(EMRPLGBLT, Src), fields[1] = VUDADAR_BITMAP_FIELDS(EMRPLGBLT, Mask);
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRPLGBLT, Src, iUsageSrc), fields[1] = VUDADAR_BITMAP_FIELDS(EMRPLGBLT, Mask, iUsageMask);
         nFixed = sizeof(EMRPLGBLT);
         return 2;
     case EMR_CREATEDIBPATTERNBRUSHPT:
-        fields[0] = VUDADAR_BITMAP_FIELDS(EMRCREATEDIBPATTERNBRUSHPT, ), nFixed = sizeof(EMRCREATEDIBPATTERNBRUSHPT);
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRCREATEDIBPATTERNBRUSHPT, , iUsage), nFixed = sizeof(EMRCREATEDIBPATTERNBRUSHPT);
         return 1;
     case EMR_CREATEMONOBRUSH:
-        fields[0] = VUDADAR_BITMAP_FIELDS(EMRCREATEMONOBRUSH, ), nFixed = sizeof(EMRCREATEMONOBRUSH);
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRCREATEMONOBRUSH, , iUsage), nFixed = sizeof(EMRCREATEMONOBRUSH);
         return 1;
     default:
         return 0;
@@ -231,6 +235,15 @@ bool CheckRecordBitmap(const BYTE* pRecord, size_t nSize, DWORD nType, const CBi
     BITMAPINFOHEADER header{};
     if (info.size() >= sizeof header) {
         std::memcpy(&header, info.data(), sizeof header);
+        if (RecordField(pRecord, fields.usage) == DIB_PAL_COLORS && header.biBitCount <= 8 &&
+            header.biSize <= info.size()) {
+            // A table of 16-bit palette indices: checked as the table of
+            // colours it stands for, which takes twice its room.
+            const size_t nEntries =
+                header.biClrUsed != 0 ? header.biClrUsed : static_cast<size_t>(1) << (header.biBitCount & 15);
+            if (nEntries <= 256 && header.biSize + 2 * nEntries <= info.size())
+                info.resize(info.size() + 2 * nEntries, 0);
+        }
         if (nType == EMR_SETDIBITSTODEVICE && (header.biCompression == BI_RGB || header.biCompression == BI_BITFIELDS)) {
             // Only the rows it sets are in the record.
             const DWORD nScans = RecordField(pRecord, offsetof(EMRSETDIBITSTODEVICE, cScans));
@@ -415,25 +428,6 @@ bool CheckMetafile(const BYTE* p, size_t n, CString* pReason)
 
 namespace {
 
-// The usage field (colour table of colours or of palette indices) of a
-// record's first bitmap, for the records whose first bitmap is drawn in its
-// colours; 0 for the others (mono brushes, and the masks of the others).
-size_t SourceUsageField(DWORD nType)
-{
-    switch (nType) {
-    case EMR_BITBLT: return offsetof(EMRBITBLT, iUsageSrc);
-    case EMR_STRETCHBLT: return offsetof(EMRSTRETCHBLT, iUsageSrc);
-    case EMR_ALPHABLEND: return offsetof(EMRALPHABLEND, iUsageSrc);
-    case EMR_TRANSPARENTBLT: return offsetof(EMRTRANSPARENTBLT, iUsageSrc);
-    case EMR_SETDIBITSTODEVICE: return offsetof(EMRSETDIBITSTODEVICE, iUsageSrc);
-    case EMR_STRETCHDIBITS: return offsetof(EMRSTRETCHDIBITS, iUsageSrc);
-    case EMR_MASKBLT: return offsetof(EMRMASKBLT, iUsageSrc);
-    case EMR_PLGBLT: return offsetof(EMRPLGBLT, iUsageSrc);
-    case EMR_CREATEDIBPATTERNBRUSHPT: return offsetof(EMRCREATEDIBPATTERNBRUSHPT, iUsage);
-    default: return 0;
-    }
-}
-
 // The 24-bit header and bits of a checked 4- or 8-bit or run-length bitmap
 // of a record, in the row order it had; false when it is none of these or
 // cannot be converted.
@@ -498,9 +492,11 @@ std::vector<BYTE> WithTrueColourBitmaps(const BYTE* p, size_t nEnd)
         CBitmapFields fields[2];
         size_t nFixed = 0;
         const int nBitmaps = BitmapFieldsOf(nType, fields, nFixed);
-        const size_t nUsage = SourceUsageField(nType);
+        // Only a record's first bitmap is drawn in its colours (mono brushes
+        // and masks are not); palette indices have no colours to convert.
         std::vector<BYTE> header, bits;
-        bool bConvert = nBitmaps > 0 && nUsage != 0 && RecordField(pRecord, nUsage) == DIB_RGB_COLORS &&
+        bool bConvert = nBitmaps > 0 && nType != EMR_CREATEMONOBRUSH &&
+                        RecordField(pRecord, fields[0].usage) == DIB_RGB_COLORS &&
                         TrueColourOf(pRecord, fields[0], header, bits);
         if (bConvert && nType == EMR_SETDIBITSTODEVICE) {
             // Only a whole set of rows converts as it is.

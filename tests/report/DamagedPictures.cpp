@@ -355,11 +355,11 @@ std::string PlgBlt(const RecordBitmap& source)
 }
 
 // A brush made from a bitmap, filling the picture.
-std::string BrushFill(DWORD nType, const RecordBitmap& bitmap)
+std::string BrushFill(DWORD nType, const RecordBitmap& bitmap, DWORD nUsage = DIB_RGB_COLORS)
 {
     EMRCREATEDIBPATTERNBRUSHPT r{};
     r.ihBrush = 1;
-    r.iUsage = DIB_RGB_COLORS;
+    r.iUsage = nUsage;
     const std::string create = nType == EMR_CREATEMONOBRUSH
                                    ? Record(r, nType, {{PICTURE_FIELDS(EMRCREATEMONOBRUSH, ), bitmap}})
                                    : Record(r, nType, {{PICTURE_FIELDS(EMRCREATEDIBPATTERNBRUSHPT, ), bitmap}});
@@ -558,6 +558,10 @@ std::vector<DamagedPicture> MetafileBitmapPictures()
     add(L"dibpatternbrush-24", {BrushFill(EMR_CREATEDIBPATTERNBRUSHPT, Dib(8, 8, 24))}, P::kImported);
     add(L"dibpatternbrush-8", {BrushFill(EMR_CREATEDIBPATTERNBRUSHPT, Dib(8, 8, 8))}, P::kImported);
     add(L"monobrush", {BrushFill(EMR_CREATEMONOBRUSH, Dib(8, 8, 1))}, P::kImported);
+    // A table of two 16-bit palette indices in place of two colours.
+    RecordBitmap indices = Dib(8, 8, 1);
+    indices.bmi = indices.bmi.substr(0, 40) + std::string("\x00\x00\x01\x00", 4);
+    add(L"monobrush-palette-indices", {BrushFill(EMR_CREATEMONOBRUSH, indices, DIB_PAL_COLORS)}, P::kImported);
 
     // Damaged headers and sizes.
     const std::string sound = MetafileOf({StretchDiBits(dib24)});
@@ -647,6 +651,8 @@ std::vector<DamagedPicture> MetafileBitmapPictures()
              P::kRefused);
     addBytes(L"dibpatternbrush-header-size",
              damaged(MetafileOf({BrushFill(EMR_CREATEDIBPATTERNBRUSHPT, Dib(8, 8, 24))})), P::kRefused);
+    indices.bmi.resize(40);
+    add(L"monobrush-palette-indices-cut", {BrushFill(EMR_CREATEMONOBRUSH, indices, DIB_PAL_COLORS)}, P::kRefused);
     addBytes(L"monobrush-huge-claimed",
              WithBitmapField<LONG>(MetafileOf({BrushFill(EMR_CREATEMONOBRUSH, Dib(8, 8, 1))}), 8, 30000), P::kRefused);
     return table;
