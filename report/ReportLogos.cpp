@@ -160,9 +160,9 @@ struct CBitmapFields {
     size_t offBmi, cbBmi, offBits, cbBits, usage;
 };
 
-#define VUDADAR_BITMAP_FIELDS(T, S, U)                                                                       \
-    CBitmapFields { offsetof(T, offBmi##S), offsetof(T, cbBmi##S), offsetof(T, offBits##S), offsetof(T, cbBits##S), \
-                    offsetof(T, U) }
+#define VUDADAR_BITMAP_FIELDS(T, S, U)                                                    \
+    CBitmapFields { offsetof(T, offBmi##S), offsetof(T, cbBmi##S), offsetof(T, offBits##S), \
+                    offsetof(T, cbBits##S), offsetof(T, U) }
 
 // The bitmaps a record type carries (at most two: a source and a mask) and
 // the size of the record's fixed part; 0 for a record without bitmaps.
@@ -170,36 +170,46 @@ int BitmapFieldsOf(DWORD nType, CBitmapFields (&fields)[2], size_t& nFixed)
 {
     switch (nType) {
     case EMR_BITBLT:
-        fields[0] = VUDADAR_BITMAP_FIELDS(EMRBITBLT, Src, iUsageSrc), nFixed = sizeof(EMRBITBLT);
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRBITBLT, Src, iUsageSrc);
+        nFixed = sizeof(EMRBITBLT);
         return 1;
     case EMR_STRETCHBLT:
-        fields[0] = VUDADAR_BITMAP_FIELDS(EMRSTRETCHBLT, Src, iUsageSrc), nFixed = sizeof(EMRSTRETCHBLT);
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRSTRETCHBLT, Src, iUsageSrc);
+        nFixed = sizeof(EMRSTRETCHBLT);
         return 1;
     case EMR_ALPHABLEND:
-        fields[0] = VUDADAR_BITMAP_FIELDS(EMRALPHABLEND, Src, iUsageSrc), nFixed = sizeof(EMRALPHABLEND);
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRALPHABLEND, Src, iUsageSrc);
+        nFixed = sizeof(EMRALPHABLEND);
         return 1;
     case EMR_TRANSPARENTBLT:
-        fields[0] = VUDADAR_BITMAP_FIELDS(EMRTRANSPARENTBLT, Src, iUsageSrc), nFixed = sizeof(EMRTRANSPARENTBLT);
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRTRANSPARENTBLT, Src, iUsageSrc);
+        nFixed = sizeof(EMRTRANSPARENTBLT);
         return 1;
     case EMR_SETDIBITSTODEVICE:
-        fields[0] = VUDADAR_BITMAP_FIELDS(EMRSETDIBITSTODEVICE, Src, iUsageSrc), nFixed = sizeof(EMRSETDIBITSTODEVICE);
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRSETDIBITSTODEVICE, Src, iUsageSrc);
+        nFixed = sizeof(EMRSETDIBITSTODEVICE);
         return 1;
     case EMR_STRETCHDIBITS:
-        fields[0] = VUDADAR_BITMAP_FIELDS(EMRSTRETCHDIBITS, Src, iUsageSrc), nFixed = sizeof(EMRSTRETCHDIBITS);
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRSTRETCHDIBITS, Src, iUsageSrc);
+        nFixed = sizeof(EMRSTRETCHDIBITS);
         return 1;
     case EMR_MASKBLT:
-        fields[0] = VUDADAR_BITMAP_FIELDS(EMRMASKBLT, Src, iUsageSrc), fields[1] = VUDADAR_BITMAP_FIELDS(EMRMASKBLT, Mask, iUsageMask);
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRMASKBLT, Src, iUsageSrc);
+        fields[1] = VUDADAR_BITMAP_FIELDS(EMRMASKBLT, Mask, iUsageMask);
         nFixed = sizeof(EMRMASKBLT);
         return 2;
     case EMR_PLGBLT:
-        fields[0] = VUDADAR_BITMAP_FIELDS(EMRPLGBLT, Src, iUsageSrc), fields[1] = VUDADAR_BITMAP_FIELDS(EMRPLGBLT, Mask, iUsageMask);
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRPLGBLT, Src, iUsageSrc);
+        fields[1] = VUDADAR_BITMAP_FIELDS(EMRPLGBLT, Mask, iUsageMask);
         nFixed = sizeof(EMRPLGBLT);
         return 2;
     case EMR_CREATEDIBPATTERNBRUSHPT:
-        fields[0] = VUDADAR_BITMAP_FIELDS(EMRCREATEDIBPATTERNBRUSHPT, , iUsage), nFixed = sizeof(EMRCREATEDIBPATTERNBRUSHPT);
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRCREATEDIBPATTERNBRUSHPT, , iUsage);
+        nFixed = sizeof(EMRCREATEDIBPATTERNBRUSHPT);
         return 1;
     case EMR_CREATEMONOBRUSH:
-        fields[0] = VUDADAR_BITMAP_FIELDS(EMRCREATEMONOBRUSH, , iUsage), nFixed = sizeof(EMRCREATEMONOBRUSH);
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRCREATEMONOBRUSH, , iUsage);
+        nFixed = sizeof(EMRCREATEMONOBRUSH);
         return 1;
     default:
         return 0;
@@ -244,11 +254,12 @@ bool CheckRecordBitmap(const BYTE* pRecord, size_t nSize, DWORD nType, const CBi
             if (nEntries <= 256 && header.biSize + 2 * nEntries <= info.size())
                 info.resize(info.size() + 2 * nEntries, 0);
         }
-        if (nType == EMR_SETDIBITSTODEVICE && (header.biCompression == BI_RGB || header.biCompression == BI_BITFIELDS)) {
+        const bool bPlain = header.biCompression == BI_RGB || header.biCompression == BI_BITFIELDS;
+        if (nType == EMR_SETDIBITSTODEVICE && bPlain) {
             // Only the rows it sets are in the record.
             const DWORD nScans = RecordField(pRecord, offsetof(EMRSETDIBITSTODEVICE, cScans));
-            const ULONGLONG nRows = header.biHeight < 0 ? 0ull - static_cast<ULONGLONG>(static_cast<LONGLONG>(header.biHeight))
-                                                        : static_cast<ULONGLONG>(header.biHeight);
+            const LONGLONG nHeight = header.biHeight;
+            const ULONGLONG nRows = static_cast<ULONGLONG>(nHeight < 0 ? -nHeight : nHeight);
             if (nScans == 0 || nScans > nRows) {
                 strReason = L"scan count beyond the bitmap";
                 return false;
