@@ -441,8 +441,11 @@ namespace {
 
 // The 24-bit header and bits of a checked 4- or 8-bit or run-length bitmap
 // of a record, in the row order it had; false when it is none of these or
-// cannot be converted.
-bool TrueColourOf(const BYTE* pRecord, const CBitmapFields& fields, std::vector<BYTE>& header, std::vector<BYTE>& bits)
+// cannot be converted. nScans, when not 0, is the number of rows an
+// uncompressed bitmap has in the record (device bits set a part of the
+// rows): those are converted, and the header keeps the whole height.
+bool TrueColourOf(const BYTE* pRecord, const CBitmapFields& fields, DWORD nScans, std::vector<BYTE>& header,
+                  std::vector<BYTE>& bits)
 {
     const DWORD offBmi = RecordField(pRecord, fields.offBmi), cbBmi = RecordField(pRecord, fields.cbBmi);
     const DWORD offBits = RecordField(pRecord, fields.offBits), cbBits = RecordField(pRecord, fields.cbBits);
@@ -453,9 +456,14 @@ bool TrueColourOf(const BYTE* pRecord, const CBitmapFields& fields, std::vector<
     const bool bRle = info.biCompression == BI_RLE8 || info.biCompression == BI_RLE4;
     if (!bRle && !((info.biBitCount == 4 || info.biBitCount == 8) && info.biCompression == BI_RGB))
         return false;
+    std::vector<BYTE> bmi(pRecord + offBmi, pRecord + offBmi + cbBmi);
+    if (nScans != 0 && !bRle) {
+        const LONG nRows = info.biHeight < 0 ? -static_cast<LONG>(nScans) : static_cast<LONG>(nScans);
+        std::memcpy(bmi.data() + offsetof(BITMAPINFOHEADER, biHeight), &nRows, sizeof nRows);
+    }
     ULONGLONG nImage = 0;
     CString strWhy;
-    if (!CDib::CheckBitmap(pRecord + offBmi, cbBmi, 0, cbBits, nImage, strWhy))
+    if (!CDib::CheckBitmap(bmi.data(), bmi.size(), 0, cbBits, nImage, strWhy))
         return false;
     // Header and colour table, then the bits: the packed form.
     const size_t nEntries = info.biClrUsed != 0 ? info.biClrUsed : static_cast<size_t>(1) << info.biBitCount;
@@ -463,7 +471,7 @@ bool TrueColourOf(const BYTE* pRecord, const CBitmapFields& fields, std::vector<
     BYTE* pPacked = new (std::nothrow) BYTE[nInfo + nImage];
     if (pPacked == nullptr)
         return false;
-    std::memcpy(pPacked, pRecord + offBmi, nInfo);
+    std::memcpy(pPacked, bmi.data(), nInfo);
     std::memcpy(pPacked + nInfo, pRecord + offBits, static_cast<size_t>(nImage));
     CDib dib;
     if (!dib.AttachPackedDib(reinterpret_cast<BITMAPINFOHEADER*>(pPacked), nInfo + nImage, TRUE, nullptr) ||
@@ -480,9 +488,9 @@ bool TrueColourOf(const BYTE* pRecord, const CBitmapFields& fields, std::vector<
             std::swap_ranges(bits.begin() + static_cast<ptrdiff_t>(r * nRow),
                              bits.begin() + static_cast<ptrdiff_t>((r + 1) * nRow),
                              bits.begin() + static_cast<ptrdiff_t>((nRows - 1 - r) * nRow));
-        const LONG nHeight = info.biHeight;
-        std::memcpy(header.data() + offsetof(BITMAPINFOHEADER, biHeight), &nHeight, sizeof nHeight);
     }
+    const LONG nHeight = info.biHeight;
+    std::memcpy(header.data() + offsetof(BITMAPINFOHEADER, biHeight), &nHeight, sizeof nHeight);
     return true;
 }
 
@@ -506,17 +514,11 @@ std::vector<BYTE> WithTrueColourBitmaps(const BYTE* p, size_t nEnd)
         // Only a record's first bitmap is drawn in its colours (mono brushes
         // and masks are not); palette indices have no colours to convert.
         std::vector<BYTE> header, bits;
-        bool bConvert = nBitmaps > 0 && nType != EMR_CREATEMONOBRUSH &&
-                        RecordField(pRecord, fields[0].usage) == DIB_RGB_COLORS &&
-                        TrueColourOf(pRecord, fields[0], header, bits);
-        if (bConvert && nType == EMR_SETDIBITSTODEVICE) {
-            // Only a whole set of rows converts as it is.
-            BITMAPINFOHEADER info{};
-            std::memcpy(&info, pRecord + RecordField(pRecord, fields[0].offBmi), sizeof info);
-            const LONG nRows = info.biHeight < 0 ? -info.biHeight : info.biHeight;
-            bConvert = RecordField(pRecord, offsetof(EMRSETDIBITSTODEVICE, iStartScan)) == 0 &&
-                       RecordField(pRecord, offsetof(EMRSETDIBITSTODEVICE, cScans)) == static_cast<DWORD>(nRows);
-        }
+        const DWORD nScans =
+            nType == EMR_SETDIBITSTODEVICE ? RecordField(pRecord, offsetof(EMRSETDIBITSTODEVICE, cScans)) : 0;
+        const bool bConvert = nBitmaps > 0 && nType != EMR_CREATEMONOBRUSH &&
+                              RecordField(pRecord, fields[0].usage) == DIB_RGB_COLORS &&
+                              TrueColourOf(pRecord, fields[0], nScans, header, bits);
         if (!bConvert) {
             out.insert(out.end(), pRecord, pRecord + nSize);
             at += nSize;

@@ -547,6 +547,16 @@ std::vector<DamagedPicture> MetafileBitmapPictures()
     add(L"stretchdibits-rle4", {StretchDiBits(Dib(kPictureW, 2, 4, BI_RLE4, rle4), kPictureW, 2)}, P::kImported);
     add(L"setdibitstodevice-24", {SetDiBitsToDevice(dib24, kPictureH)}, P::kImported);
     add(L"setdibitstodevice-8", {SetDiBitsToDevice(Dib(kPictureW, kPictureH, 8), kPictureH)}, P::kImported);
+    {
+        // The lower and the upper half in two records, each with its rows only.
+        RecordBitmap lower = Dib(kPictureW, kPictureH, 8), upper = lower;
+        const size_t nHalf = lower.bits.size() / 2;
+        lower.bits.resize(nHalf);
+        upper.bits.erase(0, nHalf);
+        std::string second = SetDiBitsToDevice(upper, kPictureH / 2);
+        Set<DWORD>(second, offsetof(EMRSETDIBITSTODEVICE, iStartScan), kPictureH / 2);
+        add(L"setdibitstodevice-halves-8", {SetDiBitsToDevice(lower, kPictureH / 2), second}, P::kImported);
+    }
     add(L"bitblt-24", {Blit<EMRBITBLT>(EMR_BITBLT, dib24, SRCCOPY)}, P::kImported);
     add(L"bitblt-8", {Blit<EMRBITBLT>(EMR_BITBLT, Dib(kPictureW, kPictureH, 8), SRCCOPY)}, P::kImported);
     add(L"stretchblt-24", {Blit<EMRSTRETCHBLT>(EMR_STRETCHBLT, dib24, SRCCOPY)}, P::kImported);

@@ -204,7 +204,7 @@ TEST_F(MetafileBitmapTest, ConvertedBitmapsDrawThePixelsOfTheMetafileAsItIs)
         EXPECT_TRUE(drawn.Pixels() == played.Pixels());
         ++nCompared;
     }
-    EXPECT_EQ(nCompared, 7) << "4 and 8 bits, RLE8 and RLE4, through stretched and device bits, blit and brush";
+    EXPECT_EQ(nCompared, 8) << "4 and 8 bits, RLE8 and RLE4, through stretched and device bits, blit and brush";
 }
 
 }  // namespace
