@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -369,37 +370,8 @@ BOOL CDib::ConvertToTrueColour()
             std::memset(pRow, 0xFF, static_cast<size_t>(w) * 3);
             std::memset(pRow + static_cast<size_t>(w) * 3, 0, nOutRow - static_cast<size_t>(w) * 3);
         }
-        const bool b8 = nCompression == BI_RLE8;
-        const size_t n = m_nImageSize;
-        auto nibble = [](BYTE b, size_t k) { return k % 2 == 0 ? b >> 4 : b & 0x0F; };
-        size_t i = 0;
-        ULONGLONG x = 0, y = 0;
-        while (i + 2 <= n && y < h) {
-            const BYTE a = pIn[i], b = pIn[i + 1];
-            i += 2;
-            if (a > 0) {   // a pixels of one value (RLE4: two alternating values)
-                for (size_t k = 0; k < a; ++k)
-                    put(x++, y, b8 ? b : nibble(b, k));
-            } else if (b == 0) {   // end of line
-                x = 0;
-                ++y;
-            } else if (b == 1) {   // end of bitmap
-                break;
-            } else if (b == 2) {   // move right and up
-                if (i + 2 > n)
-                    break;
-                x += pIn[i];
-                y += pIn[i + 1];
-                i += 2;
-            } else {   // b pixels as they are, padded to a 16-bit boundary
-                const size_t nBytes = b8 ? b : (static_cast<size_t>(b) + 1) / 2;
-                if (i + nBytes > n)
-                    break;
-                for (size_t k = 0; k < b; ++k)
-                    put(x++, y, b8 ? pIn[i + k] : nibble(pIn[i + k / 2], k));
-                i += nBytes + (nBytes & 1);
-            }
-        }
+        WalkRunLength(pIn, m_nImageSize, nCompression == BI_RLE8, static_cast<ULONGLONG>(w), h,
+                      [&](ULONGLONG x, ULONGLONG y, unsigned nIndex) { put(x, y, nIndex); });
     }
 
     // Take over the new image.
@@ -412,6 +384,166 @@ BOOL CDib::ConvertToTrueColour()
     out.m_pBits = nullptr;
     out.m_nHeaderOwnership = kNotOwned;
     out.m_nBitsOwnership = kNotOwned;
+    ComputeSizes();
+    BuildPalette();
+    return TRUE;
+}
+
+bool CDib::WalkRunLength(const BYTE* p, size_t n, bool b8, ULONGLONG w, ULONGLONG h, const PixelSink& sink)
+{
+    auto nibble = [](BYTE b, size_t k) { return static_cast<unsigned>(k % 2 == 0 ? b >> 4 : b & 0x0F); };
+    auto put = [&](ULONGLONG x, ULONGLONG y, unsigned nIndex) {
+        if (sink && x < w && y < h)
+            sink(x, y, nIndex);
+    };
+    bool bWhole = true;
+    bool bEnded = false;
+    size_t i = 0;
+    ULONGLONG x = 0, y = 0;
+    while (i + 2 <= n) {
+        const BYTE a = p[i], b = p[i + 1];
+        i += 2;
+        if (a == 0 && b == 1) {   // end of bitmap
+            bEnded = true;
+            break;
+        }
+        if (y >= h) {   // codes after the last row
+            bWhole = false;
+            break;
+        }
+        if (a > 0) {   // a pixels of one value (RLE4: two alternating values)
+            if (x + a > w)
+                bWhole = false;
+            for (size_t k = 0; k < a; ++k)
+                put(x++, y, b8 ? b : nibble(b, k));
+        } else if (b == 0) {   // end of line
+            x = 0;
+            ++y;
+        } else if (b == 2) {   // move right and up
+            if (i + 2 > n) {
+                bWhole = false;
+                break;
+            }
+            x += p[i];
+            y += p[i + 1];
+            i += 2;
+            if (x > w || y > h)
+                bWhole = false;
+        } else {   // b pixels as they are, padded to a 16-bit boundary
+            const size_t nBytes = b8 ? b : (static_cast<size_t>(b) + 1) / 2;
+            if (i + nBytes > n) {
+                bWhole = false;
+                break;
+            }
+            if (x + b > w)
+                bWhole = false;
+            for (size_t k = 0; k < b; ++k)
+                put(x++, y, b8 ? p[i + k] : nibble(p[i + k / 2], k));
+            i += nBytes + (nBytes & 1);
+        }
+    }
+    return bWhole && (bEnded || i == n);
+}
+
+BOOL CDib::RecompressRle(CDC* pDC, BOOL bCompress)
+{
+    m_strLastError.Empty();
+    auto unable = [this] {
+        Fail(L"Unable to compress this DIB");
+        return FALSE;
+    };
+    // Bits that belong to a bitmap handle (a DIB section) stay as they are.
+    if (m_pHeader == nullptr || m_pBits == nullptr || pDC == nullptr || pDC->GetSafeHdc() == nullptr ||
+        m_hBitmap != nullptr)
+        return unable();
+    const int nBits = m_pHeader->biBitCount;
+    const LONG w = m_pHeader->biWidth;
+    const LONG h = m_pHeader->biHeight;
+    const DWORD nRle = nBits == 8 ? BI_RLE8 : BI_RLE4;
+    // Run-length bitmaps are bottom-up only.
+    if ((nBits != 4 && nBits != 8) || w <= 0 || h <= 0 ||
+        (m_pHeader->biCompression != BI_RGB && m_pHeader->biCompression != nRle))
+        return unable();
+    const ULONGLONG nPlainBytes = RowBytes(nBits, w) * static_cast<ULONGLONG>(h);
+    if (nPlainBytes > kMaxImageBytes)
+        return unable();
+    // The device is given only run-length data it can decode to the end.
+    if (m_pHeader->biCompression == nRle &&
+        !WalkRunLength(m_pBits, m_nImageSize, nBits == 8, static_cast<ULONGLONG>(w), static_cast<ULONGLONG>(h), {}))
+        return unable();
+
+    // The device bitmap has the bitmap's own format and colour table: one
+    // of the display's format would map the pixels to its own colours.
+    const int nEntries = std::min(m_nColourEntries, DefaultColourEntries(nBits));
+    auto newHeader = [&]() {
+        // Room for a full table: the device writes one.
+        BITMAPINFOHEADER* pHeader = NewHeader(w, h, nBits, DefaultColourEntries(nBits));
+        if (pHeader != nullptr) {
+            pHeader->biClrUsed = static_cast<DWORD>(nEntries);
+            std::memcpy(pHeader + 1, m_pColourTable, sizeof(RGBQUAD) * static_cast<size_t>(nEntries));
+        }
+        return pHeader;
+    };
+    std::unique_ptr<BYTE[]> plain(reinterpret_cast<BYTE*>(newHeader()));
+    std::unique_ptr<BYTE[]> result(reinterpret_cast<BYTE*>(newHeader()));
+    if (plain == nullptr || result == nullptr)
+        return unable();
+    auto* pPlain = reinterpret_cast<BITMAPINFO*>(plain.get());
+    auto* pResult = reinterpret_cast<BITMAPINFOHEADER*>(result.get());
+    HDC hDC = pDC->GetSafeHdc();
+    void* pSectionBits = nullptr;
+    HBITMAP hBitmap = ::CreateDIBSection(hDC, pPlain, DIB_RGB_COLORS, &pSectionBits, nullptr, 0);
+    if (hBitmap == nullptr)
+        return unable();
+    struct CBitmapGone {
+        HBITMAP h;
+        ~CBitmapGone() { ::DeleteObject(h); }
+    } gone{hBitmap};
+    // Run-length bits are decoded by the device here.
+    if (::SetDIBits(hDC, hBitmap, 0, static_cast<UINT>(h), m_pBits, reinterpret_cast<const BITMAPINFO*>(m_pHeader),
+                    DIB_RGB_COLORS) == 0)
+        return unable();
+
+    std::unique_ptr<BYTE[]> bits;
+    if (bCompress) {
+        pResult->biCompression = nRle;
+        pResult->biSizeImage = 0;
+        if (::GetDIBits(hDC, hBitmap, 0, static_cast<UINT>(h), nullptr, reinterpret_cast<BITMAPINFO*>(pResult),
+                        DIB_RGB_COLORS) == 0)
+            return unable();
+        const DWORD nSize = pResult->biSizeImage;
+        if (nSize == 0 || pResult->biCompression != nRle) {
+            Fail(L"Driver can't do compression");
+            return FALSE;
+        }
+        bits.reset(new (std::nothrow) BYTE[nSize]);
+        if (bits == nullptr)
+            return unable();
+        // A device that states a size but writes no run-length data (or
+        // data that do not decode) cannot compress either.
+        if (::GetDIBits(hDC, hBitmap, 0, static_cast<UINT>(h), bits.get(), reinterpret_cast<BITMAPINFO*>(pResult),
+                        DIB_RGB_COLORS) == 0 ||
+            pResult->biCompression != nRle || pResult->biSizeImage == 0 || pResult->biSizeImage > nSize ||
+            !WalkRunLength(bits.get(), pResult->biSizeImage, nBits == 8, static_cast<ULONGLONG>(w),
+                           static_cast<ULONGLONG>(h), {})) {
+            Fail(L"Driver can't do compression");
+            return FALSE;
+        }
+    } else {
+        pResult->biCompression = BI_RGB;
+        pResult->biSizeImage = static_cast<DWORD>(nPlainBytes);
+        bits.reset(new (std::nothrow) BYTE[nPlainBytes]);
+        if (bits == nullptr || ::GetDIBits(hDC, hBitmap, 0, static_cast<UINT>(h), bits.get(),
+                                           reinterpret_cast<BITMAPINFO*>(pResult), DIB_RGB_COLORS) == 0)
+            return unable();
+    }
+    pResult->biClrUsed = static_cast<DWORD>(nEntries);
+
+    Clear();
+    m_pHeader = reinterpret_cast<BITMAPINFOHEADER*>(result.release());
+    m_nHeaderOwnership = kOwned;
+    m_pBits = bits.release();
+    m_nBitsOwnership = kOwned;
     ComputeSizes();
     BuildPalette();
     return TRUE;

@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "framework/Dc.h"
 #include "framework/Document.h"
 #include "framework/File.h"
@@ -55,6 +57,14 @@ public:
     // 0 (and the object unchanged) when there is nothing to convert from
     // or the new image cannot be allocated.
     BOOL ConvertToTrueColour();
+    // Re-encodes a 4- or 8-bit bitmap as RLE4 or RLE8 (bCompress) or as
+    // uncompressed bits, through a device bitmap of its own format, so that
+    // every pixel keeps its colour-table index. 0 (and the object unchanged)
+    // with "Unable to compress this DIB" when the bitmap cannot be
+    // re-encoded (another bit count, a top-down or damaged one, one whose
+    // bits belong to a bitmap handle) or the device refuses it, "Driver
+    // can't do compression" when the device gives no run-length data.
+    BOOL RecompressRle(CDC* pDC, BOOL bCompress);
     // Owned 40-byte header and uninitialised bits; 0 (and empty) for a size
     // or bit count that cannot be allocated.
     BOOL AllocateImage(int nWidth, int nHeight, int nBitCount);
@@ -101,6 +111,18 @@ public:
     // gives the bytes of the image; else the reason is in strReason.
     static bool CheckBitmap(const BYTE* pInfo, ULONGLONG nInfoBytes, ULONGLONG nBitsOffset, ULONGLONG nFileLength,
                             ULONGLONG& nImageBytes, CString& strReason);
+
+    // Called for each pixel that run-length data set: column, row counted
+    // from the bottom, colour-table index.
+    using PixelSink = std::function<void(ULONGLONG x, ULONGLONG y, unsigned nIndex)>;
+    // Walks nBytes of RLE8 (b8) or RLE4 data of an image nWidth x nHeight,
+    // giving each pixel they set inside the image to sink (when given) and
+    // ending where they become unreadable. True only for whole data: every
+    // run within its row, every move within the image, every literal run
+    // within the data, and the data ended by the end-of-bitmap code or at
+    // their last byte.
+    static bool WalkRunLength(const BYTE* pData, size_t nBytes, bool b8, ULONGLONG nWidth, ULONGLONG nHeight,
+                              const PixelSink& sink);
 
 private:
     // Sizes and colour-table entries from the header.

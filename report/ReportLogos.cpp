@@ -152,6 +152,142 @@ bool NamesObject(DWORD nType)
     return nType == EMR_SELECTOBJECT || nType == EMR_DELETEOBJECT || nType == EMR_SELECTPALETTE;
 }
 
+// Where a record keeps a bitmap: the offsets of its four fields that give
+// the place and length of the bitmap's header (with colour table) and bits,
+// and of the field that says whether the table holds colours or palette
+// indices.
+struct CBitmapFields {
+    size_t offBmi, cbBmi, offBits, cbBits, usage;
+};
+
+#define VUDADAR_BITMAP_FIELDS(T, S, U)                                                    \
+    CBitmapFields { offsetof(T, offBmi##S), offsetof(T, cbBmi##S), offsetof(T, offBits##S), \
+                    offsetof(T, cbBits##S), offsetof(T, U) }
+
+// The bitmaps a record type carries (at most two: a source and a mask) and
+// the size of the record's fixed part; 0 for a record without bitmaps.
+int BitmapFieldsOf(DWORD nType, CBitmapFields (&fields)[2], size_t& nFixed)
+{
+    switch (nType) {
+    case EMR_BITBLT:
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRBITBLT, Src, iUsageSrc);
+        nFixed = sizeof(EMRBITBLT);
+        return 1;
+    case EMR_STRETCHBLT:
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRSTRETCHBLT, Src, iUsageSrc);
+        nFixed = sizeof(EMRSTRETCHBLT);
+        return 1;
+    case EMR_ALPHABLEND:
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRALPHABLEND, Src, iUsageSrc);
+        nFixed = sizeof(EMRALPHABLEND);
+        return 1;
+    case EMR_TRANSPARENTBLT:
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRTRANSPARENTBLT, Src, iUsageSrc);
+        nFixed = sizeof(EMRTRANSPARENTBLT);
+        return 1;
+    case EMR_SETDIBITSTODEVICE:
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRSETDIBITSTODEVICE, Src, iUsageSrc);
+        nFixed = sizeof(EMRSETDIBITSTODEVICE);
+        return 1;
+    case EMR_STRETCHDIBITS:
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRSTRETCHDIBITS, Src, iUsageSrc);
+        nFixed = sizeof(EMRSTRETCHDIBITS);
+        return 1;
+    case EMR_MASKBLT:
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRMASKBLT, Src, iUsageSrc);
+        fields[1] = VUDADAR_BITMAP_FIELDS(EMRMASKBLT, Mask, iUsageMask);
+        nFixed = sizeof(EMRMASKBLT);
+        return 2;
+    case EMR_PLGBLT:
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRPLGBLT, Src, iUsageSrc);
+        fields[1] = VUDADAR_BITMAP_FIELDS(EMRPLGBLT, Mask, iUsageMask);
+        nFixed = sizeof(EMRPLGBLT);
+        return 2;
+    case EMR_CREATEDIBPATTERNBRUSHPT:
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRCREATEDIBPATTERNBRUSHPT, , iUsage);
+        nFixed = sizeof(EMRCREATEDIBPATTERNBRUSHPT);
+        return 1;
+    case EMR_CREATEMONOBRUSH:
+        fields[0] = VUDADAR_BITMAP_FIELDS(EMRCREATEMONOBRUSH, , iUsage);
+        nFixed = sizeof(EMRCREATEMONOBRUSH);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+#undef VUDADAR_BITMAP_FIELDS
+
+DWORD RecordField(const BYTE* pRecord, size_t nOffset)
+{
+    DWORD nValue = 0;
+    std::memcpy(&nValue, pRecord + nOffset, 4);
+    return nValue;
+}
+
+// A bitmap inside a record (nSize bytes), checked as a bitmap file is: its
+// header and colour table within the space the record gives them, its
+// image within its bits, its size within a picture's bounds, and its
+// run-length data whole, since the system's player trusts them all.
+bool CheckRecordBitmap(const BYTE* pRecord, size_t nSize, DWORD nType, const CBitmapFields& fields, CString& strReason)
+{
+    const DWORD offBmi = RecordField(pRecord, fields.offBmi), cbBmi = RecordField(pRecord, fields.cbBmi);
+    const DWORD offBits = RecordField(pRecord, fields.offBits), cbBits = RecordField(pRecord, fields.cbBits);
+    if (cbBmi == 0 && cbBits == 0)   // a blit of the brush alone
+        return true;
+    if (offBmi < sizeof(EMR) || static_cast<ULONGLONG>(offBmi) + cbBmi > nSize ||
+        static_cast<ULONGLONG>(offBits) + cbBits > nSize) {
+        strReason = L"bitmap beyond its record";
+        return false;
+    }
+    // A copy: aligned, and the scan count of a partial set of rows goes into it.
+    std::vector<BYTE> info(pRecord + offBmi, pRecord + offBmi + cbBmi);
+    BITMAPINFOHEADER header{};
+    if (info.size() >= sizeof header) {
+        std::memcpy(&header, info.data(), sizeof header);
+        if (RecordField(pRecord, fields.usage) == DIB_PAL_COLORS && header.biBitCount <= 8 &&
+            header.biSize <= info.size()) {
+            // A table of 16-bit palette indices: checked as the table of
+            // colours it stands for, which takes twice its room.
+            const size_t nEntries =
+                header.biClrUsed != 0 ? header.biClrUsed : static_cast<size_t>(1) << (header.biBitCount & 15);
+            if (nEntries <= 256 && header.biSize + 2 * nEntries <= info.size())
+                info.resize(info.size() + 2 * nEntries, 0);
+        }
+        const bool bPlain = header.biCompression == BI_RGB || header.biCompression == BI_BITFIELDS;
+        if (nType == EMR_SETDIBITSTODEVICE && bPlain) {
+            // Only the rows it sets are in the record.
+            const DWORD nScans = RecordField(pRecord, offsetof(EMRSETDIBITSTODEVICE, cScans));
+            const LONGLONG nHeight = header.biHeight;
+            const ULONGLONG nRows = static_cast<ULONGLONG>(nHeight < 0 ? -nHeight : nHeight);
+            if (nScans == 0 || nScans > nRows) {
+                strReason = L"scan count beyond the bitmap";
+                return false;
+            }
+            const LONG nScanHeight = header.biHeight < 0 ? -static_cast<LONG>(nScans) : static_cast<LONG>(nScans);
+            std::memcpy(info.data() + offsetof(BITMAPINFOHEADER, biHeight), &nScanHeight, sizeof nScanHeight);
+        }
+    }
+    ULONGLONG nImageBytes = 0;
+    CString strWhy;
+    if (!CDib::CheckBitmap(info.data(), info.size(), 0, cbBits, nImageBytes, strWhy)) {
+        strReason = L"bitmap in a record: " + strWhy;
+        return false;
+    }
+    const LONG nHeight = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+    if (!IsWithinPictureBounds(CSize(header.biWidth, nHeight))) {
+        strReason = L"bitmap in a record larger than a picture can be";
+        return false;
+    }
+    if ((header.biCompression == BI_RLE8 || header.biCompression == BI_RLE4) &&
+        !CDib::WalkRunLength(pRecord + offBits, static_cast<size_t>(nImageBytes), header.biCompression == BI_RLE8,
+                             static_cast<ULONGLONG>(header.biWidth), static_cast<ULONGLONG>(nHeight), {})) {
+        strReason = L"damaged run-length data in a record";
+        return false;
+    }
+    return true;
+}
+
 }   // namespace
 
 bool ReadPictureFile(const CString& strPath, std::vector<BYTE>& bytes)
@@ -223,9 +359,9 @@ bool ReadPictureSize(const BYTE* p, size_t n, CSize& size)
 
 bool CheckMetafile(const BYTE* p, size_t n, CString* pReason)
 {
-    auto fail = [pReason](const wchar_t* pszReason) {
+    auto fail = [pReason](const CString& strReason) {
         if (pReason != nullptr)
-            *pReason = pszReason;
+            *pReason = strReason;
         return false;
     };
     // The header up to szlMillimeters; later fields are optional.
@@ -272,6 +408,16 @@ bool CheckMetafile(const BYTE* p, size_t n, CString* pReason)
             if (!bStock && (nIndex == 0 || nIndex >= header.nHandles))
                 return fail(L"object index beyond the handle table");
         }
+        CBitmapFields fields[2];
+        size_t nFixed = 0;
+        const int nBitmaps = BitmapFieldsOf(nType, fields, nFixed);
+        if (nBitmaps > 0 && nSize < nFixed)
+            return fail(L"bitmap record too short");
+        for (int k = 0; k < nBitmaps; ++k) {
+            CString strReason;
+            if (!CheckRecordBitmap(p + at, nSize, nType, fields[k], strReason))
+                return fail(strReason);
+        }
         if (nType == EMR_EOF) {
             if (at + nSize != nEnd)
                 return fail(L"records after the end-of-file record");
@@ -291,6 +437,125 @@ bool CheckMetafile(const BYTE* p, size_t n, CString* pReason)
     return true;
 }
 
+namespace {
+
+// The 24-bit header and bits of a checked 4- or 8-bit or run-length bitmap
+// of a record, in the row order it had; false when it is none of these or
+// cannot be converted. nScans, when not 0, is the number of rows an
+// uncompressed bitmap has in the record (device bits set a part of the
+// rows): those are converted, and the header keeps the whole height.
+bool TrueColourOf(const BYTE* pRecord, const CBitmapFields& fields, DWORD nScans, std::vector<BYTE>& header,
+                  std::vector<BYTE>& bits)
+{
+    const DWORD offBmi = RecordField(pRecord, fields.offBmi), cbBmi = RecordField(pRecord, fields.cbBmi);
+    const DWORD offBits = RecordField(pRecord, fields.offBits), cbBits = RecordField(pRecord, fields.cbBits);
+    if (cbBmi < sizeof(BITMAPINFOHEADER))
+        return false;
+    BITMAPINFOHEADER info{};
+    std::memcpy(&info, pRecord + offBmi, sizeof info);
+    const bool bRle = info.biCompression == BI_RLE8 || info.biCompression == BI_RLE4;
+    if (!bRle && !((info.biBitCount == 4 || info.biBitCount == 8) && info.biCompression == BI_RGB))
+        return false;
+    std::vector<BYTE> bmi(pRecord + offBmi, pRecord + offBmi + cbBmi);
+    if (nScans != 0 && !bRle) {
+        const LONG nRows = info.biHeight < 0 ? -static_cast<LONG>(nScans) : static_cast<LONG>(nScans);
+        std::memcpy(bmi.data() + offsetof(BITMAPINFOHEADER, biHeight), &nRows, sizeof nRows);
+    }
+    ULONGLONG nImage = 0;
+    CString strWhy;
+    if (!CDib::CheckBitmap(bmi.data(), bmi.size(), 0, cbBits, nImage, strWhy))
+        return false;
+    // Header and colour table, then the bits: the packed form.
+    const size_t nEntries = info.biClrUsed != 0 ? info.biClrUsed : static_cast<size_t>(1) << info.biBitCount;
+    const size_t nInfo = info.biSize + nEntries * sizeof(RGBQUAD);
+    BYTE* pPacked = new (std::nothrow) BYTE[nInfo + nImage];
+    if (pPacked == nullptr)
+        return false;
+    std::memcpy(pPacked, bmi.data(), nInfo);
+    std::memcpy(pPacked + nInfo, pRecord + offBits, static_cast<size_t>(nImage));
+    CDib dib;
+    if (!dib.AttachPackedDib(reinterpret_cast<BITMAPINFOHEADER*>(pPacked), nInfo + nImage, TRUE, nullptr) ||
+        !dib.ConvertToTrueColour())
+        return false;
+    const auto* pHeader = reinterpret_cast<const BYTE*>(dib.GetHeader());
+    header.assign(pHeader, pHeader + sizeof(BITMAPINFOHEADER));
+    bits.assign(dib.GetBits(), dib.GetBits() + dib.GetImageBytes());
+    if (info.biHeight < 0) {
+        // Back to top-down: the record's source rectangle counts from the top.
+        const size_t nRow = static_cast<size_t>(dib.GetRowSize());
+        const size_t nRows = bits.size() / nRow;
+        for (size_t r = 0; r < nRows / 2; ++r)
+            std::swap_ranges(bits.begin() + static_cast<ptrdiff_t>(r * nRow),
+                             bits.begin() + static_cast<ptrdiff_t>((r + 1) * nRow),
+                             bits.begin() + static_cast<ptrdiff_t>((nRows - 1 - r) * nRow));
+    }
+    const LONG nHeight = info.biHeight;
+    std::memcpy(header.data() + offsetof(BITMAPINFOHEADER, biHeight), &nHeight, sizeof nHeight);
+    return true;
+}
+
+// The checked metafile with every 4- or 8-bit and run-length bitmap that a
+// record draws in its colours made a 24-bit one of the same pixels: the
+// system's recording of a page (the preview's and the PDF's) hangs or fails
+// on them, as on such bitmap files. Other records stay byte for byte.
+std::vector<BYTE> WithTrueColourBitmaps(const BYTE* p, size_t nEnd)
+{
+    std::vector<BYTE> out;
+    out.reserve(nEnd);
+    size_t at = 0;
+    while (at + 8 <= nEnd) {
+        DWORD nType = 0, nSize = 0;
+        std::memcpy(&nType, p + at, 4);
+        std::memcpy(&nSize, p + at + 4, 4);
+        const BYTE* pRecord = p + at;
+        CBitmapFields fields[2];
+        size_t nFixed = 0;
+        const int nBitmaps = BitmapFieldsOf(nType, fields, nFixed);
+        // Only a record's first bitmap is drawn in its colours (mono brushes
+        // and masks are not); palette indices have no colours to convert.
+        std::vector<BYTE> header, bits;
+        const DWORD nScans =
+            nType == EMR_SETDIBITSTODEVICE ? RecordField(pRecord, offsetof(EMRSETDIBITSTODEVICE, cScans)) : 0;
+        const bool bConvert = nBitmaps > 0 && nType != EMR_CREATEMONOBRUSH &&
+                              RecordField(pRecord, fields[0].usage) == DIB_RGB_COLORS &&
+                              TrueColourOf(pRecord, fields[0], nScans, header, bits);
+        if (!bConvert) {
+            out.insert(out.end(), pRecord, pRecord + nSize);
+            at += nSize;
+            continue;
+        }
+        const size_t nStart = out.size();
+        out.insert(out.end(), pRecord, pRecord + nFixed);
+        auto setField = [&](size_t nField, size_t nValue) {
+            const DWORD v = static_cast<DWORD>(nValue);
+            std::memcpy(out.data() + nStart + nField, &v, 4);
+        };
+        auto append = [&](const BYTE* pData, size_t n, size_t nOffField, size_t nSizeField) {
+            setField(nOffField, out.size() - nStart);
+            setField(nSizeField, n);
+            out.insert(out.end(), pData, pData + n);
+            out.resize(nStart + (out.size() - nStart + 3) / 4 * 4, 0);
+        };
+        for (int k = 0; k < nBitmaps; ++k) {
+            const CBitmapFields& f = fields[k];
+            if (k == 0) {
+                append(header.data(), header.size(), f.offBmi, f.cbBmi);
+                append(bits.data(), bits.size(), f.offBits, f.cbBits);
+            } else {
+                append(pRecord + RecordField(pRecord, f.offBmi), RecordField(pRecord, f.cbBmi), f.offBmi, f.cbBmi);
+                append(pRecord + RecordField(pRecord, f.offBits), RecordField(pRecord, f.cbBits), f.offBits, f.cbBits);
+            }
+        }
+        setField(4, out.size() - nStart);
+        at += nSize;
+    }
+    const DWORD nBytes = static_cast<DWORD>(out.size());
+    std::memcpy(out.data() + offsetof(ENHMETAHEADER, nBytes), &nBytes, 4);
+    return out;
+}
+
+}   // namespace
+
 HENHMETAFILE LoadCheckedMetafile(const CString& strPath)
 {
     std::vector<BYTE> bytes;
@@ -298,7 +563,8 @@ HENHMETAFILE LoadCheckedMetafile(const CString& strPath)
         return nullptr;
     DWORD nBytes = 0;
     std::memcpy(&nBytes, bytes.data() + offsetof(ENHMETAHEADER, nBytes), 4);
-    return ::SetEnhMetaFileBits(nBytes, bytes.data());
+    const std::vector<BYTE> played = WithTrueColourBitmaps(bytes.data(), nBytes);
+    return ::SetEnhMetaFileBits(static_cast<UINT>(played.size()), played.data());
 }
 
 CString GetReportLogoName(int nPosition)

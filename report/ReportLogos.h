@@ -64,8 +64,11 @@ bool ReadPictureSize(const BYTE* pBytes, size_t nBytes, CSize& size);
 // plays it: a header record of the right signature whose byte count lies
 // within the data, every record at least 8 bytes, a multiple of 4 and
 // within that count, the last one the end-of-file record, object handles
-// within the header's table, and a frame that is not empty. The reason of
-// a refusal goes into *pReason when given.
+// within the header's table, a frame that is not empty, and every bitmap a
+// record carries (blits, device-independent bits, pattern and mono brushes)
+// as sound as a bitmap file must be: header, colour table and image within
+// the record, a size within the bounds below, whole run-length data. The
+// reason of a refusal goes into *pReason when given.
 bool CheckMetafile(const BYTE* pBytes, size_t nBytes, CString* pReason = nullptr);
 // The metafile of a file that CheckMetafile accepts, built from the bytes
 // that were checked; nullptr otherwise. The caller deletes it.

@@ -25,7 +25,19 @@ struct DamagedPicture {
     // Imported bitmaps: the bit count the installed logo has (palette and
     // run-length bitmaps become 24-bit ones); 0 for the others.
     int nInstalledBits = 0;
+    // Metafiles: one of its records draws a bitmap (a blit or device-
+    // independent bits, not a brush).
+    bool bDrawsBitmap = false;
 };
 
-// Starts GDI+ for its own JPEG encoding.
+// Starts GDI+ for its own JPEG encoding. Holds a few rows of the table
+// below.
 std::vector<DamagedPicture> DamagedPictures();
+
+// Metafiles whose records carry bitmaps (every kind of blit, device-
+// independent bits, pattern and mono brushes): sound ones of every kind,
+// palette and run-length ones among them, and each of them damaged in its
+// bitmap (header, colour table, sizes beyond the record, claimed sizes no
+// logo has, run-length data that run past their rows, their image or their
+// data). Each name says the record type it tests.
+std::vector<DamagedPicture> MetafileBitmapPictures();

@@ -3,9 +3,11 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/TestSupport.h"
+#include "framework/Dc.h"
 #include "framework/File.h"
 #include "report/Dib.h"
 
@@ -274,6 +276,184 @@ TEST_F(DibTest, SerializeWritesWhatItReads)
     CDib refused;
     EXPECT_FALSE(refused.AttachPackedDib(reinterpret_cast<BITMAPINFOHEADER*>(shortBlock.data()), shortBlock.size(),
                                          FALSE, nullptr));
+}
+
+// A bitmap file of w x h at 4 or 8 bits, colour table of 16 distinct
+// entries, uncompressed with the indices given row by row from the bottom,
+// or run-length encoded with the data given.
+std::string PaletteBitmap(int w, int h, int nBits, const std::vector<BYTE>& indices, DWORD nCompression = BI_RGB,
+                          const std::string& rle = {})
+{
+    const size_t nRow = ((static_cast<size_t>(w) * nBits + 31) / 32) * 4;
+    std::string bits = rle;
+    if (nCompression == BI_RGB) {
+        bits.assign(nRow * h, '\0');
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const BYTE v = indices[static_cast<size_t>(y * w + x)];
+                char& c = bits[y * nRow + (nBits == 8 ? x : x / 2)];
+                c = static_cast<char>(nBits == 8 ? v : (c | (x % 2 == 0 ? v << 4 : v)));
+            }
+    }
+    const size_t nInfo = 40 + 4 * 16;
+    std::string b(14 + nInfo, '\0');
+    Put<WORD>(b, 0, 0x4D42);
+    Put<DWORD>(b, 2, static_cast<DWORD>(b.size() + bits.size()));
+    Put<DWORD>(b, 10, static_cast<DWORD>(14 + nInfo));
+    Put<DWORD>(b, 14, 40);
+    Put<LONG>(b, 18, w);
+    Put<LONG>(b, 22, h);
+    Put<WORD>(b, 26, 1);
+    Put<WORD>(b, 28, static_cast<WORD>(nBits));
+    Put<DWORD>(b, 30, nCompression);
+    Put<DWORD>(b, 34, nCompression == BI_RGB ? 0 : static_cast<DWORD>(bits.size()));
+    Put<DWORD>(b, 46, 16);
+    for (int i = 0; i < 16; ++i)
+        Put<DWORD>(b, 54 + 4 * i, static_cast<DWORD>(i * 0x0F0D0B + 0x010203));
+    return b + bits;
+}
+
+// The colour-table index of each pixel, row by row from the bottom.
+std::vector<BYTE> Indices(const CDib& dib)
+{
+    const BITMAPINFOHEADER* p = dib.GetHeader();
+    std::vector<BYTE> out;
+    if (p == nullptr || p->biCompression != BI_RGB)
+        return out;
+    for (LONG y = 0; y < p->biHeight; ++y)
+        for (LONG x = 0; x < p->biWidth; ++x) {
+            const BYTE b = dib.GetBits()[y * dib.GetRowSize() + (p->biBitCount == 8 ? x : x / 2)];
+            out.push_back(p->biBitCount == 8 ? b : (x % 2 == 0 ? b >> 4 : b & 0x0F));
+        }
+    return out;
+}
+
+// Re-encoding through a device bitmap: run-length bitmaps come back
+// uncompressed with every pixel's index and the colour table kept; an
+// uncompressed one is run-length encoded where the device can do it, and
+// where it cannot (Wine's cannot) the object is left as it was with "Driver
+// can't do compression"; what cannot be re-encoded at all is refused with
+// "Unable to compress this DIB", unchanged.
+TEST_F(DibTest, RecompressRleReEncodesThroughADeviceBitmapOrSaysWhyNot)
+{
+    CDC dc;
+    dc.Attach(::CreateCompatibleDC(nullptr));
+    ASSERT_NE(nullptr, dc.GetSafeHdc());
+    // 6 x 3: a run of 6, six pixels as they are, a run of 4 then 2 more.
+    const std::vector<BYTE> expected = {5, 5, 5, 5, 5, 5, 1, 2, 3, 4, 5, 6, 9, 9, 9, 9, 15, 15};
+    const std::string rle8("\x06\x05\x00\x00\x00\x06\x01\x02\x03\x04\x05\x06\x00\x00\x04\x09\x02\x0F\x00\x01", 20);
+    const std::string rle4("\x06\x55\x00\x00\x00\x06\x12\x34\x56\x00\x00\x00\x04\x99\x02\xFF\x00\x01", 18);
+    for (const auto& [name, bytes] : {std::pair{"rle8", PaletteBitmap(6, 3, 8, {}, BI_RLE8, rle8)},
+                                      std::pair{"rle4", PaletteBitmap(6, 3, 4, {}, BI_RLE4, rle4)}}) {
+        SCOPED_TRACE(name);
+        CDib dib;
+        ASSERT_TRUE(Read(dib, Write(L"rle.bmp", bytes)));
+        const std::vector<RGBQUAD> table(dib.GetColourTable(), dib.GetColourTable() + 16);
+        ASSERT_TRUE(dib.RecompressRle(&dc, FALSE)) << dib.GetLastError().GetString();
+        EXPECT_TRUE(dib.GetLastError().IsEmpty());
+        EXPECT_EQ(static_cast<DWORD>(BI_RGB), dib.GetHeader()->biCompression);
+        EXPECT_EQ(CSize(6, 3), dib.GetImageSize());
+        EXPECT_EQ(expected, Indices(dib));
+        ASSERT_EQ(16, dib.GetColourEntries());
+        EXPECT_EQ(0, std::memcmp(table.data(), dib.GetColourTable(), 16 * sizeof(RGBQUAD)));
+        EXPECT_NE(nullptr, dib.GetPalette());
+
+        // And back to run-length data, where the device can.
+        const std::vector<BYTE> plainBits(dib.GetBits(), dib.GetBits() + dib.GetImageBytes());
+        if (dib.RecompressRle(&dc, TRUE)) {
+            EXPECT_EQ(static_cast<DWORD>(dib.GetHeader()->biBitCount == 8 ? BI_RLE8 : BI_RLE4),
+                      dib.GetHeader()->biCompression);
+            ASSERT_TRUE(dib.RecompressRle(&dc, FALSE));
+            EXPECT_EQ(expected, Indices(dib));
+        } else {
+            EXPECT_STREQ(L"Driver can't do compression", dib.GetLastError().GetString());
+            EXPECT_EQ(static_cast<DWORD>(BI_RGB), dib.GetHeader()->biCompression);
+            EXPECT_EQ(plainBits, std::vector<BYTE>(dib.GetBits(), dib.GetBits() + dib.GetImageBytes()));
+        }
+    }
+
+    // An uncompressed bitmap stays as it is when decompressed again.
+    CDib plain;
+    ASSERT_TRUE(Read(plain, Write(L"plain.bmp", PaletteBitmap(6, 3, 8, expected))));
+    ASSERT_TRUE(plain.RecompressRle(&dc, FALSE));
+    EXPECT_EQ(expected, Indices(plain));
+
+    // What cannot be re-encoded, each left as it was.
+    struct Refused {
+        const char* name;
+        std::string bytes;
+    };
+    std::string topDown = PaletteBitmap(6, 3, 8, expected);
+    Put<LONG>(topDown, 22, -3);
+    const std::vector<Refused> refused = {
+        {"24 bits", Bitmap24()},
+        {"top-down", topDown},
+        {"run past the row", PaletteBitmap(6, 3, 8, {}, BI_RLE8, std::string("\x09\x05\x00\x01", 4))},
+        {"literal run beyond the data", PaletteBitmap(6, 3, 8, {}, BI_RLE8, std::string("\x00\x06\x01\x02", 4))},
+        {"move beyond the image", PaletteBitmap(6, 3, 8, {}, BI_RLE8, std::string("\x00\x02\x00\x09\x00\x01", 6))},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.name);
+        CDib dib;
+        ASSERT_TRUE(Read(dib, Write(L"refused.bmp", r.bytes)));
+        const BITMAPINFOHEADER before = *dib.GetHeader();
+        const std::vector<BYTE> bits(dib.GetBits(), dib.GetBits() + dib.GetImageBytes());
+        for (BOOL bCompress : {TRUE, FALSE}) {
+            EXPECT_FALSE(dib.RecompressRle(&dc, bCompress));
+            EXPECT_STREQ(L"Unable to compress this DIB", dib.GetLastError().GetString());
+            EXPECT_EQ(0, std::memcmp(&before, dib.GetHeader(), sizeof before));
+            EXPECT_EQ(bits, std::vector<BYTE>(dib.GetBits(), dib.GetBits() + dib.GetImageBytes()));
+        }
+    }
+    // No bitmap, and bits that belong to a DIB section.
+    CDib empty;
+    EXPECT_FALSE(empty.RecompressRle(&dc, TRUE));
+    EXPECT_STREQ(L"Unable to compress this DIB", empty.GetLastError().GetString());
+    CDib section(CSize(6, 3), 8);
+    ASSERT_TRUE(section.MakeDibSection(&dc));
+    EXPECT_FALSE(section.RecompressRle(&dc, FALSE));
+    EXPECT_STREQ(L"Unable to compress this DIB", section.GetLastError().GetString());
+    ::DeleteDC(dc.Detach());
+}
+
+// The walk of run-length data: what whole data set, and where damaged
+// data stop being whole.
+TEST(DibRunLength, WholeDataSetTheirPixelsAndDamagedOnesAreTold)
+{
+    struct Case {
+        const char* name;
+        std::string data;
+        bool b8;
+        bool bWhole;
+        size_t nPixels;   // pixels set inside the 4 x 2 image
+    };
+    const std::vector<Case> cases = {
+        {"runs, end of line, end of bitmap", std::string("\x04\x05\x00\x00\x04\x06\x00\x01", 8), true, true, 8},
+        {"ends at its last byte", std::string("\x04\x05\x00\x00\x04\x06", 6), true, true, 8},
+        {"literal run padded", std::string("\x00\x03\x01\x02\x03\x00\x00\x01", 8), true, true, 3},
+        {"RLE4 literal run", std::string("\x00\x04\x12\x34\x00\x01", 6), false, true, 4},
+        {"move within the image", std::string("\x00\x02\x02\x01\x02\x07\x00\x01", 8), true, true, 2},
+        {"end of line after the last row", std::string("\x04\x05\x00\x00\x04\x06\x00\x00\x00\x01", 10), true, true, 8},
+        {"run past the row", std::string("\x05\x05\x00\x01", 4), true, false, 4},
+        {"rows past the image", std::string("\x00\x00\x00\x00\x04\x05\x00\x01", 8), true, false, 0},
+        {"move beyond the image", std::string("\x00\x02\x09\x00\x00\x01", 6), true, false, 0},
+        {"move cut short", std::string("\x00\x02\x01", 3), true, false, 0},
+        {"literal run beyond the data", std::string("\x00\x05\x01\x02", 4), true, false, 0},
+        {"RLE4 literal run beyond the data", std::string("\x00\x06\x12", 3), false, false, 0},
+        {"a stray last byte", std::string("\x04\x05\x00", 3), true, false, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t nPixels = 0;
+        const bool bWhole = CDib::WalkRunLength(reinterpret_cast<const BYTE*>(c.data.data()), c.data.size(), c.b8, 4,
+                                                2, [&](ULONGLONG x, ULONGLONG y, unsigned) {
+                                                    EXPECT_LT(x, 4u);
+                                                    EXPECT_LT(y, 2u);
+                                                    ++nPixels;
+                                                });
+        EXPECT_EQ(c.bWhole, bWhole);
+        EXPECT_EQ(c.nPixels, nPixels);
+    }
 }
 
 }   // namespace

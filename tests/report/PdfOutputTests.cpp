@@ -451,7 +451,7 @@ LogoInDataFolder PlaceInDataFolder(const DamagedPicture& picture)
 {
     const std::wstring extension = picture.name.substr(picture.name.rfind(L'.'));
     if (extension == L".emf")
-        return {L"ReportLogo-Header.emf", false, false};
+        return {L"ReportLogo-Header.emf", picture.outcome == DamagedPicture::kImported && picture.bDrawsBitmap, false};
     // Whole bitmaps are drawn; one wider than an import allows is read too,
     // but is more than the PDF writer takes as an image.
     const bool bImported = extension == L".bmp" && picture.outcome == DamagedPicture::kImported;
