@@ -458,6 +458,8 @@ public:
     int ConnectDevices();
     int AllocateChannels();
     int CheckChannelCounts();
+    // Channels the last allocation needed (the zones and two).
+    int m_nChannelsNeeded = 0;
     int AutoZeroAll();
     int ReconnectWifiDevice(int i, int nSerialNumber, int n);
     int ConnectNetworkDevice(int i, const CWifiDeviceInfo& device);
@@ -681,6 +683,10 @@ public:
     int IsFanPossiblyRunning() const;
     int StopFan(int nAttempts);
     void RetryFanStop(int bConnect = 0);
+    // Between runs, after a reading link 0 answered (a few seconds apart).
+    void RetryFanStopWhileIdle();
+    int m_bFanStopRetried = 0;
+    long long m_nFanStopRetryMs = 0;
     void WarnFanMayBeRunning();
     int m_bFanStopUnconfirmed = 0;
     int m_bFanWarningShown = 0;
