@@ -482,6 +482,13 @@ public:
     // The channel caption of each active zone that has a channel, under its
     // readout; the erase fills what the last drawing covered.
     void DrawZoneChannelLabels();
+    // The room of zone readout z's own labels: under the readout, as wide as
+    // its place in the row, down to the graph; line 0 holds the zone's name,
+    // line 1 its channel caption. Empty without the readout.
+    CRect GetZoneLabelRoom(int z, int nLine);
+    // Text in the largest font of at most nHeight pixels that fits rcRoom,
+    // centred in it and cut at its edges; the rectangle drawn in.
+    static CRect DrawFittedLabel(HDC hdc, const CString& strText, int nHeight, const CRect& rcRoom);
     void EraseZoneChannelLabels();
     // The status line green, with the channel captions, while every link in
     // use is connected; the base colours otherwise.
