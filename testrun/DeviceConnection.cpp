@@ -713,8 +713,9 @@ CRect CTestGraph1::GetZoneLabelRoom(int z, int nLine)
     int nBottom = rc.bottom + 2 * rc.Height();
     if (!m_rcPlot.IsRectEmpty())
         nBottom = m_rcPlot.top - m_rcPlot.Height() / 40;
+    // Two lines of at most a readout's height and a quarter each.
     const int nTop = rc.bottom + 1;
-    const int nLineHeight = std::max(0, (nBottom - nTop) / 2);
+    const int nLineHeight = std::clamp((nBottom - nTop) / 2, 0, rc.Height() * 5 / 4);
     const int nAt = nTop + std::clamp(nLine, 0, 1) * nLineHeight;
     return CRect(rc.left - nGap / 2 + 1, nAt, rc.right + (nGap - nGap / 2) - 1, nAt + nLineHeight);
 }
@@ -723,17 +724,42 @@ CRect CTestGraph1::DrawFittedLabel(HDC hdc, const CString& strText, int nHeight,
 {
     if (rcRoom.IsRectEmpty() || strText.IsEmpty())
         return CRect(0, 0, 0, 0);
-    const CChannelLabelFit fit = FitChannelLabel(hdc, strText, nHeight, rcRoom);
-    // The fit stands right-aligned: moved to the middle, and cut at the
-    // room's edges where even the smallest font is too wide.
-    CRect rcText = fit.rcText;
-    rcText.OffsetRect(rcRoom.left + (rcRoom.Width() - rcText.Width()) / 2 - rcText.left, 0);
-    rcText.IntersectRect(&rcText, &rcRoom);
-    const HGDIOBJ hOld = ::SelectObject(hdc, fit.hFont);
+    // The largest Arial of at most nHeight pixels in which the text fits the
+    // room on one line, or broken between its words over several; at the
+    // smallest size it is cut at the room's edges.
+    constexpr int kSmallest = 6;
+    HFONT hFont = nullptr;
+    UINT nFormat = DT_SINGLELINE;
+    CSize size;
+    for (int nPixels = std::max(nHeight, kSmallest); nPixels >= kSmallest; --nPixels) {
+        if (hFont != nullptr)
+            ::DeleteObject(hFont);
+        hFont = ::CreateFontW(-nPixels, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FF_SWISS, L"Arial");
+        const HGDIOBJ hOld = ::SelectObject(hdc, hFont);
+        bool bFits = false;
+        for (const UINT nTry : {UINT(DT_SINGLELINE), UINT(DT_WORDBREAK)}) {
+            RECT rc{0, 0, nTry == DT_WORDBREAK ? rcRoom.Width() : 0, 0};
+            ::DrawTextW(hdc, strText.GetString(), -1, &rc, nTry | DT_CALCRECT | DT_NOPREFIX);
+            size = CSize(rc.right - rc.left, rc.bottom - rc.top);
+            nFormat = nTry;
+            if (size.cx <= rcRoom.Width() && size.cy <= rcRoom.Height()) {
+                bFits = true;
+                break;
+            }
+        }
+        ::SelectObject(hdc, hOld);
+        if (bFits)
+            break;
+    }
+    const int nWidth = std::min(static_cast<int>(size.cx), rcRoom.Width());
+    const int nTall = std::min(static_cast<int>(size.cy), rcRoom.Height());
+    const int nLeft = rcRoom.left + (rcRoom.Width() - nWidth) / 2;
+    const CRect rcText(nLeft, rcRoom.top, nLeft + nWidth, rcRoom.top + nTall);
+    const HGDIOBJ hOld = ::SelectObject(hdc, hFont);
     RECT rcDraw = rcText;
-    ::DrawTextW(hdc, fit.strText.GetString(), -1, &rcDraw, DT_CENTER | DT_NOPREFIX);
+    ::DrawTextW(hdc, strText.GetString(), -1, &rcDraw, nFormat | DT_CENTER | DT_NOPREFIX);
     ::SelectObject(hdc, hOld);
-    ::DeleteObject(fit.hFont);
+    ::DeleteObject(hFont);
     return rcText;
 }
 

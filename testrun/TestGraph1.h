@@ -486,8 +486,9 @@ public:
     // its place in the row, down to the graph; line 0 holds the zone's name,
     // line 1 its channel caption. Empty without the readout.
     CRect GetZoneLabelRoom(int z, int nLine);
-    // Text in the largest font of at most nHeight pixels that fits rcRoom,
-    // centred in it and cut at its edges; the rectangle drawn in.
+    // Text in the largest font of at most nHeight pixels that fits rcRoom on
+    // one line or broken between words, centred at its top, cut at its edges
+    // in the smallest font; the rectangle drawn in.
     static CRect DrawFittedLabel(HDC hdc, const CString& strText, int nHeight, const CRect& rcRoom);
     void EraseZoneChannelLabels();
     // The status line green, with the channel captions, while every link in
