@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/Clock.h"
 #include "app/Globals.h"
 #include "app/Simbrel1View.h"
 #include "app/TestSettingsDialog.h"
@@ -219,6 +220,26 @@ void CTestGraph1::RetryFanStop(int bConnect)
     // The gauge is taken into use by the channel check as ever.
     if (pLink->m_bConnected)
         pLink->CloseDevice();
+}
+
+void CTestGraph1::RetryFanStopWhileIdle()
+{
+    // A gauge that answers its readings again may take the stop it refused:
+    // it is sent again until the gauge takes it, for as long as the program
+    // runs. A gauge still deaf costs the link its wait for each refusal, so
+    // not on every reading.
+    constexpr long long kRetryEveryMs = 5000;
+    if (!m_bFanStopUnconfirmed || m_bTestRunning || m_DevicesInUse == 0)
+        return;
+    const long long nNow = static_cast<long long>(GetProgramClock().GetMilliseconds());
+    if (m_bFanStopRetried && nNow - m_nFanStopRetryMs < kRetryEveryMs)
+        return;
+    const CQarCommunications* pLink = Link(0);
+    if (pLink == nullptr || !pLink->m_bConnected || pLink->m_bFailed)
+        return;
+    m_bFanStopRetried = 1;
+    m_nFanStopRetryMs = nNow;
+    StopFan(1);
 }
 
 void CTestGraph1::WarnFanMayBeRunning()

@@ -113,6 +113,10 @@ void Technician::NewTest(const NewTestChoices& choices)
     };
     drive::WaitUntil([&] { return active() == choices.zones; }, L"the zones asked for in the zonal set-up dialog",
                      drive::Ms(5000), [&] { return setup.Listing(); });
+    const int nameIds[] = {IDC_ZONE_NAME_P3, IDC_ZONE_NAME_P4, IDC_ZONE_NAME_P5,
+                           IDC_ZONE_NAME_P6, IDC_ZONE_NAME_P7, IDC_ZONE_NAME_P8};
+    for (size_t z = 0; z < choices.zoneNames.size() && z < 6; ++z)
+        setup.Child(nameIds[z]).Type(choices.zoneNames[z]);
     setup.Click(IDOK);
     setup.WaitGone();
 }

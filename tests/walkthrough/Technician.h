@@ -38,6 +38,7 @@ struct NewTestChoices {
     std::wstring method = L"Auto";          // "Auto" or "Semi-Auto"
     std::wstring samples = L"10";           // samples per station
     std::vector<int> zones;                 // zone channels 3 to 8 switched on
+    std::vector<std::wstring> zoneNames;    // typed for P3, P4 ... (the dialog's own names otherwise)
 };
 
 // What the technician measured: temperatures in °C, typed in the unit the
