@@ -708,6 +708,18 @@ void Window::RestoreFromMaximized() const
     WaitUntil([&] { return !IsZoomed(m_hwnd); }, L"the restored " + Describe(), m_timeout);
 }
 
+void Window::Maximize() const
+{
+    RequireUsable(L"maximise");
+    PostMessageW(m_hwnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    WaitUntil([&] { return IsZoomed(m_hwnd) != FALSE; }, L"the maximised " + Describe(), m_timeout);
+}
+
+bool Window::IsMaximized() const
+{
+    return Exists() && IsZoomed(m_hwnd) != FALSE;
+}
+
 void Window::SetText(const std::wstring& text) const
 {
     LRESULT result = 0;

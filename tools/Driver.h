@@ -203,6 +203,10 @@ public:
     // What the restore button of a maximised window's caption sends
     // (SC_RESTORE); returns once the window is no longer maximised.
     void RestoreFromMaximized() const;
+    // What the maximise button of the caption sends (SC_MAXIMIZE); returns
+    // once the window is maximised.
+    void Maximize() const;
+    bool IsMaximized() const;
     // Not as a person: WM_SETTEXT.
     void SetText(const std::wstring& text) const;
 

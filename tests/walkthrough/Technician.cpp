@@ -406,7 +406,8 @@ FitTolerance ToleranceFromNoise(const std::vector<SavedPoint>& points, double bu
     return {4.0 * seN + 0.005, 4.0 * seLnC + 0.005};
 }
 
-double ExpectedFlowFactor(const std::wstring& standard, double n, double indoor, double outdoor, int mode)
+double ExpectedFlowFactor(const std::wstring& standard, double n, double indoor, double outdoor, int mode,
+                          double barometricPa)
 {
     const double tIn = kKelvin + indoor;
     const double tOut = kKelvin + outdoor;
@@ -421,8 +422,8 @@ double ExpectedFlowFactor(const std::wstring& standard, double n, double indoor,
         auto viscosity = [](double t) { return std::sqrt(t) * 1.45800004247576e-06 / (110.4000015258789 / t + 1.0); };
         viscosityTerm = std::pow(viscosity(mode == 0 ? tIn : tOut) / viscosity(293.1499938964844), 2.0 * n - 1.0);
     } else {
-        rhoIn = 101325.0 / (kGasConstant * tIn);
-        rhoOut = 101325.0 / (kGasConstant * tOut);
+        rhoIn = barometricPa / (kGasConstant * tIn);
+        rhoOut = barometricPa / (kGasConstant * tOut);
     }
     if (mode == 0)
         return std::sqrt(kReferenceDensity / rhoOut) * (rhoOut / rhoIn) * viscosityTerm *

@@ -136,7 +136,9 @@ FitTolerance ToleranceFromNoise(const std::vector<SavedPoint>& points, double bu
                                 double buildingNoise, double fanNoise, int samples);
 
 // The flow factor of each standard's rule for the entered temperatures
-// (°C), at sea level, for pressurization (0) or depressurization (1).
-double ExpectedFlowFactor(const std::wstring& standard, double n, double indoor, double outdoor, int mode);
+// (°C), for pressurization (0) or depressurization (1): at sea level, or
+// (EN 13829, ISO 9972) at the entered barometric pressure (Pa).
+double ExpectedFlowFactor(const std::wstring& standard, double n, double indoor, double outdoor, int mode,
+                          double barometricPa = 101325.0);
 
 }  // namespace walkthrough
