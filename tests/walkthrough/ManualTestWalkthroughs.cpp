@@ -6,7 +6,6 @@
 // the typed numbers alone.
 #include <cmath>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,31 +19,16 @@ using drive::Window;
 
 namespace {
 
-// The grid's controls of a row: building pressure, ring list, fan pressure
-// and fan flow.
-struct GridRow {
-    int building, ring, fanPressure, flow;
-};
-constexpr GridRow kGridRows[] = {
-    {1241, 1261, 1243, 1244}, {1246, 1267, 1248, 1249}, {1051, 1268, 1254, 1255}, {1257, 1269, 1259, 1260},
-    {1291, 1284, 1298, 1305}, {1292, 1285, 1299, 1306}, {1293, 1286, 1300, 1307}, {1294, 1287, 1301, 1308},
-};
-
 // What the technician read off the gauges: a depressurization of a house
 // whose envelope lets through about 100·ΔP^0.65 cfm, from 62 Pa down to
 // 19 Pa, ring A for the larger flows and ring B for the smaller, with the
 // scatter of real readings. The building pressures hold the baseline
 // offset (0.35 Pa, the mean of the baselines below) as the gauge shows it.
-struct TypedRow {
-    const wchar_t* building;
-    int ring;  // 1 ring A, 2 ring B
-    const wchar_t* fanPressure;
-};
-constexpr TypedRow kTypedRows[] = {
+const std::vector<walkthrough::ManualRow> kTypedRows = {
     {L"-61.6", 1, L"66.7"},  {L"-53.6", 1, L"53.7"},  {L"-45.6", 1, L"44.5"},  {L"-37.6", 1, L"33.8"},
     {L"-30.6", 2, L"253.0"}, {L"-24.6", 2, L"183.2"}, {L"-18.6", 2, L"130.5"},
 };
-constexpr int kRows = static_cast<int>(sizeof kTypedRows / sizeof kTypedRows[0]);
+const int kRows = static_cast<int>(kTypedRows.size());
 
 // The baseline readings, one a line, before and after the test, and the
 // averages the baseline page makes of them: p(avg), p(+), p(-).
@@ -54,23 +38,12 @@ const std::vector<std::wstring> kPreAverages = {L"0.50", L"1.00", L"-0.50"};
 const std::vector<std::wstring> kPostAverages = {L"0.20", L"0.40", L"-0.20"};
 constexpr double kBaselineMean = (0.50 + 0.20) / 2.0;
 
-// The air: °F as the page asks on a fresh install, and a barometric
-// pressure well off the standard one, so that the correction shows.
-constexpr double kIndoorF = 70.0;
-constexpr double kOutdoorF = 41.0;
+// The air (typed in °F, as the page asks on a fresh install), and a
+// barometric pressure well off the standard one, so that its correction
+// shows.
+constexpr double kIndoorC = 21.0;
+constexpr double kOutdoorC = 5.0;
 constexpr double kBarometricPa = 97800.0;
-
-double Celsius(double fahrenheit)
-{
-    return (fahrenheit - 32.0) / 1.8;
-}
-
-std::wstring Number(double value)
-{
-    std::wostringstream text;
-    text << value;
-    return text.str();
-}
 
 // The least-squares line through (ln |ΔP|, ln Q).
 struct Fit {
@@ -97,7 +70,7 @@ Fit FitLogLog(const std::vector<double>& pressures, const std::vector<double>& f
 
 // The fan flow of a typed fan pressure through the ring's calibration
 // (cfm).
-double FanFlow(const TypedRow& row)
+double FanFlow(const walkthrough::ManualRow& row)
 {
     const walkthrough::RingCalibration& ring = walkthrough::FanRing(row.ring);
     return ring.c * std::pow(std::stod(row.fanPressure), ring.n);
@@ -122,62 +95,26 @@ protected:
         ProgramTest::SetUp();
     }
 
-    // The baseline page from the grid: the readings typed, the averages
-    // the page makes of them; OK.
-    void EnterBaselines(const Window& grid)
+    // The baselines, the air and the rows typed into the grid; what the
+    // grid makes of them: the baseline averages, and each row's flow from
+    // its fan pressure.
+    void EnterTest(const Window& grid)
     {
-        grid.Click(IDC_MANUAL_BASELINE_BUTTON);
-        const Window baseline = m_program.WaitWindow(L"Baseline Data Entry");
-        EXPECT_TRUE(baseline.Child(IDC_BASELINE_SOURCE_READINGS).IsChecked());
-        baseline.Child(IDC_BASELINE_PRE_READINGS).Type(kPreReadings);
-        baseline.Child(IDC_BASELINE_POST_READINGS).Type(kPostReadings);
-        const std::vector<int> pre = {IDC_BASELINE_PRE_AVG, IDC_BASELINE_PRE_PLUS, IDC_BASELINE_PRE_MINUS};
-        const std::vector<int> post = {IDC_BASELINE_POST_AVG, IDC_BASELINE_POST_PLUS, IDC_BASELINE_POST_MINUS};
+        m_technician.EnterBaselineReadings(grid, kPreReadings, kPostReadings);
+        const std::vector<int> pre = {IDC_MANUAL_PRE_AVG, IDC_MANUAL_PRE_PLUS, IDC_MANUAL_PRE_MINUS};
+        const std::vector<int> post = {IDC_MANUAL_POST_AVG, IDC_MANUAL_POST_PLUS, IDC_MANUAL_POST_MINUS};
         for (size_t i = 0; i < 3; ++i) {
-            EXPECT_EQ(baseline.Child(pre[i]).Text(), kPreAverages[i]);
-            EXPECT_EQ(baseline.Child(post[i]).Text(), kPostAverages[i]);
+            EXPECT_EQ(grid.Child(pre[i]).Text(), kPreAverages[i]);
+            EXPECT_EQ(grid.Child(post[i]).Text(), kPostAverages[i]);
         }
-        baseline.Click(IDOK);
-        baseline.WaitGone();
-    }
-
-    // The environment page from the grid: the temperatures in the unit it
-    // names, the barometric pressure as measured; OK.
-    void EnterEnvironment(const Window& grid)
-    {
-        grid.Click(IDC_MANUAL_ENVIRONMENT);
-        const Window page = m_program.WaitWindow(L"Temperature and Barometric Pressure Entry");
-        const std::wstring labels = page.StaticTexts();
-        ASSERT_TRUE(labels.find(L"F") != std::wstring::npos) << "the page names no °F: " << drive::Utf8(labels);
-        page.Child(IDC_ENV_INDOOR).Type(Number(kIndoorF));
-        page.Child(IDC_ENV_OUTDOOR).Type(Number(kOutdoorF));
-        page.Child(IDC_ENV_SOURCE_PRESSURE).SetChecked(true);
-        EXPECT_EQ(page.Child(IDC_ENV_PRESSURE_UNIT).Text(), L"Pa");
-        page.Child(IDC_ENV_PRESSURE).Type(Number(kBarometricPa));
-        page.Click(IDOK);
-        page.WaitGone();
-    }
-
-    // The rows, each cell typed and left as the technician leaves it (a
-    // click into the next cell), the ring chosen from its list. The grid
-    // fills each row's flow from the fan pressure as the cell is left.
-    void EnterRows(const Window& grid)
-    {
+        m_technician.environment.indoorC = kIndoorC;
+        m_technician.environment.outdoorC = kOutdoorC;
+        m_technician.environment.barometricPa = kBarometricPa;
+        m_technician.EnterManualEnvironment(grid);
+        m_technician.EnterManualRows(grid, kTypedRows);
         for (int r = 0; r < kRows; ++r) {
-            const TypedRow& row = kTypedRows[r];
-            grid.Child(kGridRows[r].building).Type(row.building);
-            grid.Child(kGridRows[r].ring).Select(walkthrough::FanRing(row.ring).name);
-            grid.Child(kGridRows[r].fanPressure).Type(row.fanPressure);
-        }
-        // Out of the last fan pressure, into a field that takes nothing
-        // (the baseline average, which the baseline page fills).
-        grid.Child(IDC_MANUAL_PRE_AVG).Click();
-        for (int r = 0; r < kRows; ++r) {
-            const Window flow = grid.Child(kGridRows[r].flow);
-            const double expected = FanFlow(kTypedRows[r]);
-            drive::WaitUntil([&] { return !flow.Text().empty(); }, L"the flow of row " + std::to_wstring(r + 1),
-                             m_program.Timeout());
-            EXPECT_NEAR(std::stod(flow.Text()), expected, 0.51) << "row " << r + 1;
+            const Window flow = grid.Child(walkthrough::ManualGrid(r).flow);
+            EXPECT_NEAR(std::stod(flow.Text()), FanFlow(kTypedRows[r]), 0.51) << "row " << r + 1;
         }
     }
 
@@ -186,11 +123,12 @@ protected:
     {
         for (int r = 0; r < kRows; ++r) {
             SCOPED_TRACE("row " + std::to_string(r + 1));
-            EXPECT_EQ(grid.Child(kGridRows[r].building).Text(), kTypedRows[r].building);
-            EXPECT_EQ(grid.Child(kGridRows[r].ring).SelectedText(), walkthrough::FanRing(kTypedRows[r].ring).name);
-            EXPECT_EQ(std::stod(grid.Child(kGridRows[r].fanPressure).Text()), std::stod(kTypedRows[r].fanPressure));
+            const walkthrough::ManualGridRow& cells = walkthrough::ManualGrid(r);
+            EXPECT_EQ(grid.Child(cells.building).Text(), kTypedRows[r].building);
+            EXPECT_EQ(grid.Child(cells.ring).SelectedText(), walkthrough::FanRing(kTypedRows[r].ring).name);
+            EXPECT_EQ(std::stod(grid.Child(cells.fanPressure).Text()), std::stod(kTypedRows[r].fanPressure));
         }
-        EXPECT_EQ(grid.Child(kGridRows[kRows].building).Text(), L"");
+        EXPECT_EQ(grid.Child(walkthrough::ManualGrid(kRows).building).Text(), L"");
         EXPECT_EQ(grid.Child(IDC_MANUAL_PRE_AVG).Text(), kPreAverages[0]);
         EXPECT_EQ(grid.Child(IDC_MANUAL_POST_AVG).Text(), kPostAverages[0]);
         EXPECT_EQ(grid.Child(IDC_MANUAL_PRE_PLUS).Text(), kPreAverages[1]);
@@ -206,27 +144,11 @@ protected:
 
 TEST_F(ManualTest, AnEn13829TestTypedIntoTheGridIsFittedSavedAndOpenedAgainToTheSameResults)
 {
-    walkthrough::NewTestChoices choices;
-    choices.standard = L"EN 13829";
-    m_technician.NewTest(choices);
-    const Window settings = m_program.WaitWindow(Match::Title(L"Test Settings"));
-    settings.Child(IDC_SETTINGS_MANUAL).SetChecked(true);
-    settings.Click(IDC_SETTINGS_NEXT);
-    settings.WaitGone();
-    const Window en = m_program.WaitWindow(L"EN 13829 Data Entry");
-    en.Click(L"Next");
-    en.WaitGone();
-
+    const Window grid = m_technician.NewManualTest(L"EN 13829");
     const Window screen = m_program.WaitWindow(L"Test Graph (Manual Method)");
-    screen.Click(IDC_TG_DATA_TABLE);
-    const Window grid = m_program.WaitWindow(L"Manual Text Data Entry");
     EXPECT_NE(grid.Child(IDC_MANUAL_FLOW_HEADER).Text().find(L"cfm"), std::wstring::npos)
         << drive::Utf8(grid.Child(IDC_MANUAL_FLOW_HEADER).Text());
-    EnterBaselines(grid);
-    EXPECT_EQ(grid.Child(IDC_MANUAL_PRE_AVG).Text(), kPreAverages[0]);
-    EXPECT_EQ(grid.Child(IDC_MANUAL_POST_AVG).Text(), kPostAverages[0]);
-    EnterEnvironment(grid);
-    EnterRows(grid);
+    EnterTest(grid);
     grid.Click(IDOK);
     grid.WaitGone();
     // A completed test lets the technician on to the results.
@@ -265,7 +187,7 @@ TEST_F(ManualTest, AnEn13829TestTypedIntoTheGridIsFittedSavedAndOpenedAgainToThe
     // pressure taken from the mean baseline.
     const double n = std::stod(walkthrough::FileValue(text, L"D_n:"));
     const double c = std::stod(walkthrough::FileValue(text, L"D_C:"));
-    const double factor = walkthrough::ExpectedFlowFactor(L"EN 13829", n, Celsius(kIndoorF), Celsius(kOutdoorF), 1,
+    const double factor = walkthrough::ExpectedFlowFactor(L"EN 13829", n, kIndoorC, kOutdoorC, 1,
                                                           kBarometricPa);
     for (double& q : flows)
         q *= factor;
@@ -279,10 +201,11 @@ TEST_F(ManualTest, AnEn13829TestTypedIntoTheGridIsFittedSavedAndOpenedAgainToThe
     EXPECT_NEAR(q50, fit.c * std::pow(50.0, fit.n), 0.002 * q50);
     EXPECT_NEAR(q50, 100.0 * std::pow(50.0, 0.65) * factor, 0.03 * q50);
     // The air as typed.
-    EXPECT_EQ(walkthrough::FileValue(text, L"D_Manual_Entry_Pretest_Indoor_Temperature_for_Test_1:"),
-              Number(kIndoorF));
-    EXPECT_EQ(walkthrough::FileValue(text, L"D_Manual_Entry_Pretest_Barometric_Pressure_for_Test_1:"),
-              Number(kBarometricPa));
+    EXPECT_NEAR(std::stod(walkthrough::FileValue(text, L"D_Manual_Entry_Pretest_Indoor_Temperature_for_Test_1:")),
+                kIndoorC * 1.8 + 32.0, 1e-9);
+    EXPECT_EQ(walkthrough::FileValue(text, L"D_Manual_Entry_Pretest_Barometric_Pressure_Source_for_Test_1:"), L"1");
+    EXPECT_NEAR(std::stod(walkthrough::FileValue(text, L"D_Manual_Entry_Pretest_Barometric_Pressure_for_Test_1:")),
+                kBarometricPa, 1e-9);
 
     // Opened again: the same grid, the results page, and the same results
     // when saved once more.

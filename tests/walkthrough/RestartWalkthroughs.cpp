@@ -6,11 +6,13 @@
 // before the first start (walkthrough::RemoveProgramState).
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "res/resource.h"
 #include "tests/walkthrough/DeviceTest.h"
+#include "tests/walkthrough/Technician.h"
 #include "tests/walkthrough/Walkthrough.h"
 
 using drive::Match;
@@ -45,18 +47,20 @@ protected:
         StartProgramOnWhatItKept();
     }
 
-    // File > New Test through its standard and equipment dialogs as they
-    // open, the standard chosen when one is given; ends on the building
-    // page.
-    void NewTest(const std::wstring& standard = L"")
+    // A short manual EN 13829 test typed into the grid, to its results
+    // page; returns the page.
+    Window ManualTestToItsResults()
     {
-        m_program.Menu({L"File", L"New Test"});
-        const Window selection = m_program.WaitWindow(L"Test Standard Selection");
-        if (!standard.empty())
-            selection.Child(IDC_STANDARD_LIST).Select(standard);
-        Close(selection);
-        Close(m_program.WaitWindow(L"Equipment Information"));
-        m_program.WaitWindow(L"Building Test Info");
+        const Window grid = m_technician.NewManualTest(L"EN 13829");
+        m_technician.EnterBaselineReadings(grid, L"0.3\n-0.2", L"0.1\n0.2");
+        m_technician.EnterManualEnvironment(grid);
+        m_technician.EnterManualRows(grid, {{L"-50.2", 1, L"58.0"}, {L"-40.1", 1, L"44.0"}, {L"-30.3", 2, L"230.0"}});
+        Close(grid);
+        const Window screen = m_program.WaitWindow(L"Test Graph (Manual Method)");
+        const Window next = screen.Child(IDC_TG_NEXT);
+        next.WaitEnabled();
+        next.Click();
+        return m_program.WaitWindow(L"Results");
     }
 
     Window OpenDeviceConnection()
@@ -72,6 +76,8 @@ protected:
     }
 
     std::wstring m_folder;
+    std::unique_ptr<walkthrough::SimulatedGauge> m_noGauge;
+    walkthrough::Technician m_technician{m_program, m_noGauge};
 };
 
 }  // namespace
@@ -107,6 +113,25 @@ TEST_F(RestartTest, TheMainWindowOpensWhereItWasLeft)
 // settings, then the technician's, kept through a restart.
 TEST_F(RestartTest, TheDeviceConnectionAndTheResultsChoicesAreKept)
 {
+    {
+        const Window results = ManualTestToItsResults();
+        const Window reference = results.Child(IDC_REFERENCE_PRESSURE);
+        EXPECT_EQ(reference.SelectedText(), L"50 Pa");
+        reference.Select(L"10 Pa");
+        results.Click(IDC_RESULTS_NEXT);
+        results.WaitGone();
+    }
+    {
+        const Window deviations = m_program.WaitWindow(L"Deviation from Standard");
+        const Window include = deviations.Child(IDC_DEVIATIONS_INCLUDE);
+        EXPECT_TRUE(include.IsChecked());
+        include.SetChecked(false);
+        // Out of the page, which takes its check box as it closes.
+        m_program.Menu({L"Goto", L"Comments"});
+        deviations.WaitGone();
+    }
+
+    // Device Connection last: a new test leaves off-line mode.
     std::wstring primary;
     std::wstring aux1;
     {
@@ -135,25 +160,6 @@ TEST_F(RestartTest, TheDeviceConnectionAndTheResultsChoicesAreKept)
         connection.Child(IDC_PORT_OFF_LINE).SetChecked(true);
         Close(connection);
     }
-    NewTest(L"EN 13829");
-    m_program.Menu({L"Goto", L"Test Results"});
-    {
-        const Window results = m_program.WaitWindow(L"Results");
-        const Window reference = results.Child(IDC_REFERENCE_PRESSURE);
-        EXPECT_EQ(reference.SelectedText(), L"50 Pa");
-        reference.Select(L"10 Pa");
-        results.Click(IDC_RESULTS_NEXT);
-        results.WaitGone();
-    }
-    {
-        const Window deviations = m_program.WaitWindow(L"Deviation from Standard");
-        const Window include = deviations.Child(IDC_DEVIATIONS_INCLUDE);
-        EXPECT_TRUE(include.IsChecked());
-        include.SetChecked(false);
-        // Out of the page, which takes its check box as it closes.
-        m_program.Menu({L"Goto", L"Comments"});
-        deviations.WaitGone();
-    }
 
     Restart();
     {
@@ -164,10 +170,8 @@ TEST_F(RestartTest, TheDeviceConnectionAndTheResultsChoicesAreKept)
         EXPECT_EQ(connection.Child(IDC_PORT_AUX1).SelectedText(), aux1);
         Close(connection);
     }
-    NewTest(L"EN 13829");
-    m_program.Menu({L"Goto", L"Test Results"});
     {
-        const Window results = m_program.WaitWindow(L"Results");
+        const Window results = ManualTestToItsResults();
         EXPECT_EQ(results.Child(IDC_REFERENCE_PRESSURE).SelectedText(), L"10 Pa");
         results.Click(IDC_RESULTS_NEXT);
         results.WaitGone();
