@@ -108,6 +108,13 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The program started again on what it kept (registry, data folder),
+    // past its welcome panel; m_main is its main window.
+    void StartProgramOnWhatItKept();
+    // File > Exit, answering "No" to saving a changed test; returns once the
+    // program has ended (cleanly: what it keeps is written on the way out).
+    void EndProgram();
+
     drive::Program m_program;
     drive::Window m_main;
 };
