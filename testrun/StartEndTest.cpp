@@ -529,6 +529,21 @@ int CTestGraph1::OneSecondAverage(double& dMean)
 
 // Environment data.
 
+// After an edit of recorded values: false when the technician declined to
+// keep the changes (the store stays as it was); else the test the page's list
+// ended on, which the typed values belong to.
+static bool TakeEditedTest(const CEnvironmentDialog& page, int& d, int& t)
+{
+    if (page.m_bChangesDeclined)
+        return false;
+    if (page.m_nEditDirection >= 0 && page.m_nEditDirection <= 1 && page.m_nEditTest >= 0 &&
+        page.m_nEditTest < CTestGraph1::kMaxTests) {
+        d = page.m_nEditDirection;
+        t = page.m_nEditTest;
+    }
+    return true;
+}
+
 int CTestGraph1::CheckEnvironmentData(int bEdit, int nStage, int d, int t)
 {
     if (m_pView == nullptr || (d != 0 && d != 1) || t < 0 || t >= kMaxTests)
@@ -560,6 +575,8 @@ int CTestGraph1::CheckEnvironmentData(int bEdit, int nStage, int d, int t)
                 return 0;
             }
             RestartFluctuationWatch();
+            if (bEdit && !TakeEditedTest(*pPage, d, t))
+                return 1;
             if (bCgsb) {
                 m_TestTin[0][d][t] = parse(view.m_pTemperature->m_strIndoorTemp);
                 m_TestTout[0][d][t] = parse(view.m_pTemperature->m_strOutdoorTemp);
@@ -604,6 +621,8 @@ int CTestGraph1::CheckEnvironmentData(int bEdit, int nStage, int d, int t)
             return 0;
         }
         RestartFluctuationWatch();
+        if (bEdit && !TakeEditedTest(*pPage, d, t))
+            return 1;
         if (nStage == 2 || bEdit) {
             m_TestTin[0][d][t] = parse(pPage->m_strPretestIndoorTemp);
             m_TestTout[0][d][t] = parse(pPage->m_strPretestOutdoorTemp);
