@@ -26,6 +26,7 @@
 namespace {
 
 constexpr int kExclamationIcon = 175;
+constexpr int kWarningIcon = 176;
 constexpr int kKindOk = 0;
 constexpr int kKindYesNo = 4;
 constexpr int kAnswerYes = 6;
@@ -859,9 +860,46 @@ int CTestGraph1::CheckDevicesBeforeStart()
     if (!nResult)
         nResult = AllocateChannels();
     m_pView->m_bChannelCheckRunning = 0;
-    UpdateDeviceStatus(1);
+    // Marked running only to keep the timer out: the status update must not
+    // take a gauge lost here for a test that was terminated. It sees a start
+    // under way instead, which leaves the run buttons to the start.
     m_bTestRunning = bWasRunning;
+    const int bWasStarting = m_bTestStarting;
+    m_bTestStarting = 1;
+    UpdateDeviceStatus(1);
+    m_bTestStarting = bWasStarting;
+    if (!nResult)
+        ShowStartRefusal();
     return nResult;
+}
+
+// The technician pressed Start and no test begins: the reason, as the
+// status line gives it, or else the first gauge that did not answer.
+void CTestGraph1::ShowStartRefusal()
+{
+    // A program on its way out checks no gauge and says nothing.
+    if (m_pView->m_bShuttingDown)
+        return;
+    CString strText = m_strStatus;
+    if (m_InsufficientChannels) {
+        strText.LoadString(IDS_INSUFFICIENT_CHANNELS);
+    } else if (strText.IsEmpty() || strText == LoadText(IDS_IDLE_MONITORING)) {
+        int nLink = 0;
+        for (int i = 0; i < 4; ++i) {
+            const CQarCommunications* pLink = Link(i);
+            const bool bHasPort = i == 0 || (!m_pView->m_bAutoSelect && m_pView->m_nComPort[i] != 0);
+            if (bHasPort && (pLink == nullptr || !pLink->m_bConnected || !pLink->m_bIdentified)) {
+                nLink = i;
+                break;
+            }
+        }
+        CString strNot;
+        strNot.LoadString(IDS_IS_NOT_CONNECTED);
+        strText.Format(L"%s %s", GetDeviceRoleName(nLink).GetString(), strNot.GetString());
+        SetStatusText(-1, strText);
+    }
+    m_pView->ShowMessage(0, strText, kWarningIcon, kKindOk, kNoHelp);
+    RestartFluctuationWatch();
 }
 
 int CTestGraph1::AreZoneChannelsAvailable() const

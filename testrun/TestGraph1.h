@@ -799,6 +799,7 @@ public:
     int AskCustomizeTargetsPlain();
     void SwitchToCustomTargets();
     int CheckDevicesBeforeStart();
+    void ShowStartRefusal();
     int AreZoneChannelsAvailable() const;
     void ResetRunControls();
     void ShowPrompt(UINT nID, int nHelpTopic);
