@@ -151,3 +151,30 @@ TEST_F(DeviceCheck, AStartRefusedByTheDeviceCheckSaysWhy)
     m_gauge->Require("clear");
     m_technician.WaitLive(screen);
 }
+
+// Options > Device Connection > OK, and a change of the zonal settings on
+// the Test Settings page: the gauge is zeroed once it is in use again, not
+// only when the screen's minute is up.
+TEST_F(DeviceCheck, ASetUpChangeZeroesTheGaugeAtOnce)
+{
+    Window screen = LiveScreenOfFinishedTest();
+
+    long before = Zeros();
+    m_technician.ConnectGauge(false, m_gauge->ProgramPort());
+    NextZero(before, L"Device Connection > OK");
+    screen = WaitScreen();
+
+    m_program.Menu({L"Goto", L"Test Settings"});
+    const Window settings = m_program.WaitWindow(Match::Title(L"Test Settings"));
+    before = Zeros();
+    settings.Child(IDC_SETTINGS_ZONAL_ACTIVE).Click();
+    // The finished test stays: the change is not made, but the gauges were
+    // let go for it.
+    m_program.WaitMessage(L"zonal pressure settings").Answer(L"No");
+    EXPECT_FALSE(settings.Child(IDC_SETTINGS_ZONAL_ACTIVE).IsChecked());
+    settings.Click(IDC_SETTINGS_NEXT);
+    settings.WaitGone();
+    NextZero(before, L"the zonal settings' change");
+    screen = WaitScreen();
+    EXPECT_EQ(screen.Child(IDC_TG_COMPLETED_TESTS).Text(), L"1");
+}
