@@ -880,10 +880,13 @@ void CTestGraph1::ShowStartRefusal()
     // A program on its way out checks no gauge and says nothing.
     if (m_pView->m_bShuttingDown)
         return;
+    const CString strNot = LoadText(IDS_IS_NOT_CONNECTED);
     CString strText = m_strStatus;
     if (m_InsufficientChannels) {
         strText.LoadString(IDS_INSUFFICIENT_CHANNELS);
-    } else if (strText.IsEmpty() || strText == LoadText(IDS_IDLE_MONITORING)) {
+    } else if (strText.Find(strNot.GetString()) < 0 && strText.Find(L"IS OVER RANGE") < 0) {
+        // The status names a gauge that failed while in use; one that never
+        // answered the identification is named here.
         int nLink = 0;
         for (int i = 0; i < 4; ++i) {
             const CQarCommunications* pLink = Link(i);
@@ -893,8 +896,6 @@ void CTestGraph1::ShowStartRefusal()
                 break;
             }
         }
-        CString strNot;
-        strNot.LoadString(IDS_IS_NOT_CONNECTED);
         strText.Format(L"%s %s", GetDeviceRoleName(nLink).GetString(), strNot.GetString());
         SetStatusText(-1, strText);
     }
