@@ -342,6 +342,9 @@ int CTestGraph1::AllocateChannels()
         }
         if (!view.m_bChannelCheckRunning)
             view.m_nTickCount = 0;
+        // The idle monitoring lets newly identified gauges settle before
+        // it zeroes them.
+        m_bReidentified = 1;
     } else {
         view.CloseAllDevicePorts();
         m_DevicesInUse = 0;

@@ -353,6 +353,14 @@ int CTestGraph1::AdjustFanStep(double dFanPressure, double dBuilding, double dBa
     const bool bWindow = m_bShown && GetSafeHwnd() != nullptr;
     const HWND hFanList = bWindow ? ::GetDlgItem(m_hWnd, IDC_TG_RING_LIST) : nullptr;
     auto focusOnFanList = [hFanList] { return hFanList != nullptr && ::GetFocus() == hFanList; };
+    // A key pressed while the ring list had the focus is the list's, even
+    // when the focus has moved on since (closing the list gives the slider
+    // the focus): an Esc meant for the list must not pause the run.
+    auto keyForFanList = [hFanList] {
+        MSG key;
+        return hFanList != nullptr && ::PeekMessageW(&key, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE) &&
+               (key.hwnd == hFanList || ::IsChild(hFanList, key.hwnd));
+    };
 
     for (int nPass = 0; nPass < kAdjustPasses; ++nPass) {
         MSG msg;
@@ -378,7 +386,7 @@ int CTestGraph1::AdjustFanStep(double dFanPressure, double dBuilding, double dBa
                 }
             }
         }
-        if (!focusOnFanList()) {
+        if (!focusOnFanList() && !keyForFanList()) {
             const int nKey = PeekEscapeOrEnter();
             if (nKey == VK_ESCAPE) {
                 if (m_bPauseEnabled) {

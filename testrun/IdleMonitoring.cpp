@@ -160,6 +160,7 @@ void CTestGraph1::IdleMonitorTick()
             return;
         m_bRezeroRequested = 0;
         m_bRezeroAfterFailure = 0;
+        m_bReidentified = 0;
     }
     if (IsRezeroDue() && !AutoZeroAll())
         return;

@@ -357,7 +357,6 @@ public:
     int m_bTestStepping = 0;
     int m_bLargeMeters = 0;
     int m_bDisplayLargeMeters = 0;
-    int m_bDeviceSetupChanged = 0;
     int m_ChannelsInUse = 0;     // channels allocated on them
 
     // Window core: keys, status line, run buttons and the message pump.
@@ -813,6 +812,7 @@ public:
     int AskCustomizeTargetsPlain();
     void SwitchToCustomTargets();
     int CheckDevicesBeforeStart();
+    void ShowStartRefusal();
     int AreZoneChannelsAvailable() const;
     void ResetRunControls();
     void ShowPrompt(UINT nID, int nHelpTopic);

@@ -184,11 +184,11 @@ TEST_F(TestScreenConnection, TheTimersChannelCheckAndTheStartCheckTakeTheGaugesI
             settings.m_nZoneActive[0][z] = c.bZones && z >= 7 ? 1 : 0;
         ASSERT_NE(0, m_pScreen->ShowTestGraph());
         ASSERT_EQ(0, m_pScreen->m_DevicesInUse);
-        // A start refused for its gauges is a run that ends at once.
+        // A start refused for its gauges says why, and no more: no test ran.
         CTestAnswerer answerer;
         CScopedAnswerer scope(answerer);
-        if (!c.bTimer && !c.bResult && c.nDevices == 0)
-            answerer.ReplyToProgramMessage(0, IDOK, L"Communication lost.");
+        if (!c.bTimer && !c.bResult)
+            answerer.ReplyToProgramMessage(0, IDOK, L"Insufficient channels for test");
         int nResult = -1;
         if (c.bTimer) {
             // The screen has just opened: the next tick checks the channels.

@@ -410,9 +410,12 @@ void Technician::EnterManualEnvironment(const Window& grid)
         L"the environment page of the manual data grid", m_program.Timeout(), [&] { return m_program.Listing(false); });
     if (environment.barometricPa > 0.0) {
         page.Child(IDC_ENV_SOURCE_PRESSURE).SetChecked(true);
+        // The choice enables the pressure's field once the page has taken it.
+        const Window field = page.Child(IDC_ENV_PRESSURE);
+        field.WaitEnabled();
         std::wostringstream pressure;
         pressure << environment.barometricPa;
-        page.Child(IDC_ENV_PRESSURE).Type(pressure.str());
+        field.Type(pressure.str());
     }
     // The temperatures as a prompt of a run has them typed, and OK.
     AnswerDialog(page);
