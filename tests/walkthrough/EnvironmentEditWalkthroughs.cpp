@@ -30,54 +30,6 @@ constexpr const wchar_t* kKeepQuestion = L"Do you wish to keep the changes";
 constexpr const wchar_t* kPageIndoorKey = L"D_Manual_Entry_Pretest_Indoor_Temperature_for_Test_1:";
 constexpr const wchar_t* kStoreKey = L"D_Pretest_InTemp_OutTemp_for_Test_1:";
 
-std::string UnixPath(const std::wstring& windowsPath)
-{
-    std::wstring path = windowsPath;
-    if (path.size() > 2 && (path[0] == L'Z' || path[0] == L'z') && path[1] == L':')
-        path = path.substr(2);
-    for (wchar_t& ch : path)
-        if (ch == L'\\')
-            ch = L'/';
-    return drive::Utf8(path);
-}
-
-std::string ReadBytes(const std::wstring& path)
-{
-    std::ifstream in(std::filesystem::path(path), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The PDF's text as pdftotext -layout gives it; whole once it ends with the
-// last page's form feed and stops growing.
-std::string PdfText(const std::wstring& pdf)
-{
-    const std::wstring out = pdf + L".txt";
-    std::wstring command = L"start.exe /unix /usr/bin/pdftotext -layout " + drive::Wide(UnixPath(pdf)) + L" " +
-                           drive::Wide(UnixPath(out));
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        throw drive::Failure(L"cannot run " + command);
-    ::WaitForSingleObject(pi.hProcess, 30000);
-    ::CloseHandle(pi.hThread);
-    ::CloseHandle(pi.hProcess);
-    std::string text;
-    drive::WaitUntil(
-        [&] {
-            const std::string now = ReadBytes(out);
-            if (now.empty() || now.back() != '\f' || now != text) {
-                text = now;
-                return false;
-            }
-            return true;
-        },
-        L"the text of " + pdf, drive::Ms(30000));
-    return text;
-}
-
 // The report's environment row: the first line after the temperature
 // headings that holds a number.
 std::string EnvironmentRow(const std::string& report)
@@ -150,7 +102,7 @@ protected:
         m_program.ChooseFile(pdf);
         drive::WaitUntil([&] { return walkthrough::FileExists(pdf); }, L"the PDF report " + pdf, m_program.Timeout());
         m_main.WaitEnabled();
-        return PdfText(pdf);
+        return walkthrough::PdfText(pdf);
     }
 
     // The manual test's data table.

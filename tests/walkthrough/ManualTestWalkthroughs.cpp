@@ -209,13 +209,7 @@ TEST_F(ManualTest, AnEn13829TestTypedIntoTheGridIsFittedSavedAndOpenedAgainToThe
 
     // Opened again: the same grid, the results page, and the same results
     // when saved once more.
-    m_program.Menu({L"File", L"New Test"});
-    m_program.WaitWindow(L"Test Standard Selection").Click(IDOK);
-    m_program.WaitWindow(L"Equipment Information").Click(IDOK);
-    m_program.WaitWindow(L"Building Test Info");
-    m_program.Menu({L"File", L"Retrieve Existing Test"});
-    m_program.ChooseFile(path);
-    m_program.WaitWindow(Match::TitleContains(L"typed-house - "));
+    walkthrough::ReopenTestFile(m_program, path);
     m_program.Menu({L"Goto", L"Test Graph"});
     const Window reopened = m_program.WaitWindow(L"Test Graph (Manual Method)");
     EXPECT_TRUE(reopened.Child(IDC_TG_NEXT).IsEnabled());
