@@ -361,6 +361,13 @@ void CSimbrel1View::ScalePageDialog(CWnd* pWnd)
     rc.top = static_cast<int>((rc.top + m_nPageInsetTop) * m_dPageScale);
     rc.right = static_cast<int>((rc.right + m_nPageInsetRight) * m_dPageScale);
     rc.bottom = static_cast<int>((rc.bottom + m_nPageInsetBottom) * m_dPageScale);
+    // Placing a hidden control would show it: it is only moved, and takes
+    // the page's scale for when it is shown.
+    if ((::GetWindowLongW(pWnd->GetSafeHwnd(), GWL_STYLE) & WS_VISIBLE) == 0) {
+        ::SetWindowPos(pWnd->GetSafeHwnd(), nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
+    }
     pWnd->SetWindowPlacement(&wp);
 }
 
@@ -370,11 +377,11 @@ void CSimbrel1View::LayoutPageIfPending(CWnd* pPage, double dFactor)
         return;
     PlacePageDialog(pPage);
     CreatePageFont(pPage, dFactor);
-    // Placing a control also shows it, so the hidden ones are left alone.
-    for (HWND hChild = ::GetWindow(pPage->m_hWnd, GW_CHILD); hChild != nullptr;
+    // The hidden controls too (the zone readouts until their zones have
+    // channels): shown later, they stand at the page's scale.
+    const bool bPageShown = ::IsWindowVisible(pPage->m_hWnd) != FALSE;
+    for (HWND hChild = ::GetWindow(pPage->m_hWnd, GW_CHILD); hChild != nullptr && bPageShown;
          hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
-        if (!::IsWindowVisible(hChild))
-            continue;
         CWnd* pControl = CWnd::FromHandle(hChild);
         ClearPageInsets();
         ScalePageDialog(pControl);

@@ -864,7 +864,7 @@ void CTestSettingsDialog::OnZonalActive()
         return;
     m_pView->DisconnectAllDevices();
     if (m_pTestGraph != nullptr)
-        m_pTestGraph->m_bDeviceSetupChanged = 1;
+        m_pTestGraph->m_bRezeroRequested = 1;
     const int nSlot = IsSlot(g_nCurrentDirection) ? g_nCurrentDirection : 1;
     if (m_pTestGraph != nullptr && m_pTestGraph->m_CompletedTests[nSlot] > 0) {
         if (!ConfirmDataClearing(IDS_ZONAL_PRESSURE_SETTINGS)) {
@@ -917,7 +917,7 @@ void CTestSettingsDialog::OnZonalSettings()
         }
         if (bStructural) {
             if (m_pTestGraph != nullptr)
-                m_pTestGraph->m_bDeviceSetupChanged = 1;
+                m_pTestGraph->m_bRezeroRequested = 1;
             for (int z = kFirstZone; z <= kLastZone; ++z) {
                 m_nZoneActive[nSlot][z] = dialog.GetZoneActive(z);
                 m_nZoneReference[nSlot][z] = dialog.GetZoneReference(z);
@@ -925,7 +925,7 @@ void CTestSettingsDialog::OnZonalSettings()
         }
         if (bNames) {
             if (m_pTestGraph != nullptr)
-                m_pTestGraph->m_bDeviceSetupChanged = 1;
+                m_pTestGraph->m_bRezeroRequested = 1;
             for (int z = kFirstZone; z <= kLastZone; ++z)
                 m_strZoneName[nSlot][z] = dialog.GetZoneName(z);
         }

@@ -260,7 +260,8 @@ void CSimbrel1View::OnOptionsDeviceConnection()
             m_nComPort[i] = nKeptPorts[i];
     }
 
-    m_pTestGraph->m_bDeviceSetupChanged = 1;
+    // The gauges are zeroed as soon as the test screen has them again.
+    m_pTestGraph->m_bRezeroRequested = 1;
     m_bLayoutPending = 0;
     SetLiveReadingsEnabled(bLiveReadings);
     RefreshOpenPages();

@@ -190,6 +190,7 @@ void CSimbrel1View::OnTimer(UINT_PTR nIDEvent)
     case TickWork::Idle:
         m_bIdleRunning = 1;
         screen.IdleMonitorTick();
+        screen.RetryFanStopWhileIdle();
         m_bAfterIdleReading = 1;
         break;
     case TickWork::None:

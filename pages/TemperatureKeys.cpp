@@ -97,6 +97,7 @@ BEGIN_MESSAGE_MAP(CEnvironmentDialog, CPageDialog)
     ON_BN_CLICKED(IDC_ENV_NO_ACTION_BAROMETRIC, OnNoAction)
     ON_BN_CLICKED(IDC_ENV_NO_ACTION_ALTITUDE, OnNoAction)
     ON_CBN_SELCHANGE(IDC_ENV_TEST_LIST, OnTestListChange)
+    ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
 CEnvironmentDialog::CEnvironmentDialog(UINT nIDTemplate, int nNoActionId, int nHelpTopic, std::vector<int> entryFields)
@@ -167,6 +168,16 @@ void CEnvironmentDialog::KeepCancelClearOfOk()
         return;
     pCancel->SetWindowPos(nullptr, rcOk.right + (nRoom - rcCancel.Width()) / 2, rcCancel.top, 0, 0,
                           SWP_NOSIZE | SWP_NOZORDER);
+}
+
+INT_PTR CEnvironmentDialog::DoModal()
+{
+    m_bChangesDeclined = 0;
+    const INT_PTR nResult = CPageDialog::DoModal();
+    // Edit mode is for the one opening its caller asked for: however the
+    // dialog ended, the next opening (the manual grid's) is a plain one.
+    m_bEditMode = 0;
+    return nResult;
 }
 
 BOOL CEnvironmentDialog::OnInitDialog()
@@ -268,7 +279,11 @@ void CEnvironmentDialog::OnOK()
                                 : IDYES;
         m_bEditMode = 0;
         if (nAnswer == IDNO) {
+            // The typed values are dropped: the page shows the test's
+            // recorded ones again, and its caller leaves the store alone.
+            LoadTest(m_nEditDirection, m_nEditTest);
             BeforeAccept();
+            m_bChangesDeclined = 1;
             EndDialog(IDOK);
             return;
         }
@@ -288,6 +303,19 @@ void CEnvironmentDialog::OnCancel()
     ClearDirection(m_nEditDirection);
     UpdateData(FALSE);
     AfterLoad();
+}
+
+// Closing the window (its frame or Alt+F4) leaves without a change. In a
+// manual test the Cancel button clears the whole direction, which a close
+// must never do.
+void CEnvironmentDialog::OnClose()
+{
+    if (!IsManualTest()) {
+        OnCancel();
+        return;
+    }
+    LoadTest(m_nEditDirection, m_nEditTest);
+    EndDialog(IDCANCEL);
 }
 
 BOOL CEnvironmentDialog::PreTranslateMessage(MSG* pMsg)

@@ -107,6 +107,11 @@ public:
     int m_bTestDataMode = 0;     // the dialog asks for what an older file lacks
     int m_nEditDirection = 0;    // the slot and test the dialog edits
     int m_nEditTest = 0;
+    // Set when the last opening ended with No to keeping the changes: the
+    // dialog closed with OK but the test's values stay as they were.
+    int m_bChangesDeclined = 0;
+
+    INT_PTR DoModal() override;
 
 protected:
     // One text checked on OK: the member, its label's string and its edit.
@@ -138,6 +143,7 @@ protected:
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     void OnTestListChange();
+    void OnClose();
     void FilterSigned();
     void FilterUnsigned();
 

@@ -18,6 +18,19 @@
 
 namespace {
 
+// A serial gauge is read on its channels 1 and 2 only: its protocol has no
+// command for another channel, and asking for one fails the link.
+constexpr int kSerialGaugeChannels = 2;
+
+// The channels of a link the program can read, from the count it found when
+// it was identified (nCode: a gauge's type code, a box's channel register).
+int ReadableChannels(const CQarCommunications& link, int nCode)
+{
+    if (link.m_bGauge && !link.m_bNetwork)
+        return std::min(nCode, kSerialGaugeChannels);
+    return nCode;
+}
+
 // The channel count a link found when it was identified: a gauge's type
 // code is its channel count, a two-channel network gauge has 2, a box
 // reports its count in its channel register.
@@ -25,7 +38,8 @@ int IdentifiedChannels(const CQarCommunications& link)
 {
     if (link.m_bRQ80)
         return 2;
-    return link.m_bGauge ? static_cast<int>(link.m_nTypeCode) : static_cast<int>(link.m_nChannelCount);
+    return ReadableChannels(link, link.m_bGauge ? static_cast<int>(link.m_nTypeCode)
+                                                : static_cast<int>(link.m_nChannelCount));
 }
 
 }  // namespace
@@ -139,7 +153,7 @@ int CTestGraph1::ConnectDevices()
         if (!RunWorkers(nLinks, nCount, CQarCommThreads::kReidentify, THREAD_PRIORITY_TIME_CRITICAL))
             return 0;
         for (int k = 0; k < nCount; ++k)
-            m_DeviceChannels[nLinks[k]] = m_Workers[nLinks[k]]->m_nDeviceCode;
+            m_DeviceChannels[nLinks[k]] = ReadableChannels(*Link(nLinks[k]), m_Workers[nLinks[k]]->m_nDeviceCode);
         resetTick();
         return 1;
     }
@@ -316,7 +330,11 @@ int CTestGraph1::AllocateChannels()
     m_DevicesInUse = plan.nDevicesInUse;
     m_ChannelsInUse = plan.nChannelsInUse;
     m_InsufficientChannels = plan.bInsufficient;
-    if (plan.bSuccess) {
+    m_nChannelsNeeded = ActiveZoneCount() + 2;
+    // Too few channels for the zones: the gauges stay in use for the
+    // building and the fan, and the status line says why no test starts.
+    const bool bBuildingAndFan = plan.bInsufficient && plan.nUsed[0] && plan.nChannels[0] >= 2;
+    if (plan.bSuccess || bBuildingAndFan) {
         for (int j = std::clamp(m_DevicesInUse, 0, 4); j < 4; ++j) {
             CQarCommunications* pLink = Link(j);
             if (view.m_nComPort[j] != 0 && pLink != nullptr && pLink->m_bConnected)
@@ -324,6 +342,9 @@ int CTestGraph1::AllocateChannels()
         }
         if (!view.m_bChannelCheckRunning)
             view.m_nTickCount = 0;
+        // The idle monitoring lets newly identified gauges settle before
+        // it zeroes them.
+        m_bReidentified = 1;
     } else {
         view.CloseAllDevicePorts();
         m_DevicesInUse = 0;
@@ -345,6 +366,10 @@ int CTestGraph1::CheckChannelCounts()
         return 0;
     }
     if (m_DevicesInUse <= 0)
+        return 0;
+    // Gauges kept for the building and the fan alone are allocated again
+    // for a start, or when the zones asked for have changed.
+    if (m_InsufficientChannels && (m_bTestRunning || ActiveZoneCount() + 2 != m_nChannelsNeeded))
         return 0;
     for (int i = 0; i < m_DevicesInUse && i < 4; ++i) {
         CQarCommunications* pLink = Link(i);
@@ -668,6 +693,79 @@ void CTestGraph1::RefreshZoneChannelLabels()
         EraseZoneChannelLabels();
 }
 
+CRect CTestGraph1::GetZoneLabelRoom(int z, int nLine)
+{
+    CWnd* pReadout = z >= 0 && z < kZoneChannels ? GetDlgItem(IDC_TG_ZONE_READOUT_FIRST + z) : nullptr;
+    if (pReadout == nullptr)
+        return CRect(0, 0, 0, 0);
+    CRect rc;
+    pReadout->GetWindowRect(&rc);
+    ScreenToClient(&rc);
+    // The readouts stand in a row: each owns its width and half the gap to
+    // its neighbours, less a pixel, so that neighbouring labels never meet.
+    int nGap = 0;
+    if (CWnd* pNeighbour = GetDlgItem(IDC_TG_ZONE_READOUT_FIRST + (z + 1 < kZoneChannels ? z + 1 : z - 1))) {
+        CRect rcNeighbour;
+        pNeighbour->GetWindowRect(&rcNeighbour);
+        ScreenToClient(&rcNeighbour);
+        nGap = std::max(0, static_cast<int>(z + 1 < kZoneChannels ? rcNeighbour.left - rc.right
+                                                                   : rc.left - rcNeighbour.right));
+    }
+    // Down to where the graph paints its background (or two readouts'
+    // height where there is no graph).
+    int nBottom = rc.bottom + 2 * rc.Height();
+    if (!m_rcPlot.IsRectEmpty())
+        nBottom = m_rcPlot.top - m_rcPlot.Height() / 40;
+    // Two lines of at most a readout's height and a quarter each.
+    const int nTop = rc.bottom + 1;
+    const int nLineHeight = std::clamp((nBottom - nTop) / 2, 0, rc.Height() * 5 / 4);
+    const int nAt = nTop + std::clamp(nLine, 0, 1) * nLineHeight;
+    return CRect(rc.left - nGap / 2 + 1, nAt, rc.right + (nGap - nGap / 2) - 1, nAt + nLineHeight);
+}
+
+CRect CTestGraph1::DrawFittedLabel(HDC hdc, const CString& strText, int nHeight, const CRect& rcRoom)
+{
+    if (rcRoom.IsRectEmpty() || strText.IsEmpty())
+        return CRect(0, 0, 0, 0);
+    // The largest Arial of at most nHeight pixels in which the text fits the
+    // room on one line, or broken between its words over several; at the
+    // smallest size it is cut at the room's edges.
+    constexpr int kSmallest = 6;
+    HFONT hFont = nullptr;
+    UINT nFormat = DT_SINGLELINE;
+    CSize size;
+    for (int nPixels = std::max(nHeight, kSmallest); nPixels >= kSmallest; --nPixels) {
+        if (hFont != nullptr)
+            ::DeleteObject(hFont);
+        hFont = ::CreateFontW(-nPixels, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FF_SWISS, L"Arial");
+        const HGDIOBJ hOld = ::SelectObject(hdc, hFont);
+        bool bFits = false;
+        for (const UINT nTry : {UINT(DT_SINGLELINE), UINT(DT_WORDBREAK)}) {
+            RECT rc{0, 0, nTry == DT_WORDBREAK ? rcRoom.Width() : 0, 0};
+            ::DrawTextW(hdc, strText.GetString(), -1, &rc, nTry | DT_CALCRECT | DT_NOPREFIX);
+            size = CSize(rc.right - rc.left, rc.bottom - rc.top);
+            nFormat = nTry;
+            if (size.cx <= rcRoom.Width() && size.cy <= rcRoom.Height()) {
+                bFits = true;
+                break;
+            }
+        }
+        ::SelectObject(hdc, hOld);
+        if (bFits)
+            break;
+    }
+    const int nWidth = std::min(static_cast<int>(size.cx), rcRoom.Width());
+    const int nTall = std::min(static_cast<int>(size.cy), rcRoom.Height());
+    const int nLeft = rcRoom.left + (rcRoom.Width() - nWidth) / 2;
+    const CRect rcText(nLeft, rcRoom.top, nLeft + nWidth, rcRoom.top + nTall);
+    const HGDIOBJ hOld = ::SelectObject(hdc, hFont);
+    RECT rcDraw = rcText;
+    ::DrawTextW(hdc, strText.GetString(), -1, &rcDraw, nFormat | DT_CENTER | DT_NOPREFIX);
+    ::SelectObject(hdc, hOld);
+    ::DeleteObject(hFont);
+    return rcText;
+}
+
 void CTestGraph1::DrawZoneChannelLabels()
 {
     if (!m_bShown || GetSafeHwnd() == nullptr)
@@ -682,9 +780,6 @@ void CTestGraph1::DrawZoneChannelLabels()
     // covered goes first, so that a caption that changed leaves nothing.
     EraseZoneChannelLabels();
     const HDC hdc = ::GetDC(m_hWnd);
-    const HFONT hFont = ::CreateFontW(-(rcFirst.Height() * 6 / 10), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0,
-                                      0, 0, FF_SWISS, L"Arial");
-    const HGDIOBJ hOld = ::SelectObject(hdc, hFont);
     ::SetBkMode(hdc, TRANSPARENT);
     const int nHighest = GetHighestChannel();
     for (int nChannel = CTestSettingsDialog::kFirstZone; nChannel <= CTestSettingsDialog::kLastZone; ++nChannel) {
@@ -693,26 +788,10 @@ void CTestGraph1::DrawZoneChannelLabels()
         // still hold is of an earlier set of gauges).
         if (!IsZoneActive(nChannel) || nChannel > nHighest || m_strZoneCaption[z].IsEmpty())
             continue;
-        CWnd* pReadout = GetDlgItem(GetZoneReadoutId(nChannel));
-        if (pReadout == nullptr)
-            continue;
-        CRect rc;
-        pReadout->GetWindowRect(&rc);
-        ScreenToClient(&rc);
-        // The readouts stand in a row: each caption goes under its own, every
-        // second one a line lower, since a caption is wider than a readout.
-        RECT rcExtent{0, 0, 0, 0};
-        ::DrawTextW(hdc, m_strZoneCaption[z].GetString(), -1, &rcExtent, DT_SINGLELINE | DT_CALCRECT);
-        const int nWidth = rcExtent.right - rcExtent.left;
-        const int nHeight = rcExtent.bottom - rcExtent.top;
-        const int nLeft = rc.CenterPoint().x - nWidth / 2;
-        const int nTop = rc.bottom + 1 + (z % 2) * nHeight;
-        RECT rcText{nLeft, nTop, nLeft + nWidth, nTop + nHeight};
-        ::DrawTextW(hdc, m_strZoneCaption[z].GetString(), -1, &rcText, DT_CENTER | DT_SINGLELINE | DT_NOCLIP);
-        m_rcZoneChannelLabel[z] = CRect(rcText.left, rcText.top, rcText.right, rcText.bottom);
+        // Under the zone's name, in its readout's own room.
+        m_rcZoneChannelLabel[z] =
+            DrawFittedLabel(hdc, m_strZoneCaption[z], rcFirst.Height() * 6 / 10, GetZoneLabelRoom(z, 1));
     }
-    ::SelectObject(hdc, hOld);
-    ::DeleteObject(hFont);
     ::ReleaseDC(m_hWnd, hdc);
 }
 

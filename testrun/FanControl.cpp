@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/Clock.h"
 #include "app/Globals.h"
 #include "app/Simbrel1View.h"
 #include "app/TestSettingsDialog.h"
@@ -221,6 +222,26 @@ void CTestGraph1::RetryFanStop(int bConnect)
         pLink->CloseDevice();
 }
 
+void CTestGraph1::RetryFanStopWhileIdle()
+{
+    // A gauge that answers its readings again may take the stop it refused:
+    // it is sent again until the gauge takes it, for as long as the program
+    // runs. A gauge still deaf costs the link its wait for each refusal, so
+    // not on every reading.
+    constexpr long long kRetryEveryMs = 5000;
+    if (!m_bFanStopUnconfirmed || m_bTestRunning || m_DevicesInUse == 0)
+        return;
+    const long long nNow = static_cast<long long>(GetProgramClock().GetMilliseconds());
+    if (m_bFanStopRetried && nNow - m_nFanStopRetryMs < kRetryEveryMs)
+        return;
+    const CQarCommunications* pLink = Link(0);
+    if (pLink == nullptr || !pLink->m_bConnected || pLink->m_bFailed)
+        return;
+    m_bFanStopRetried = 1;
+    m_nFanStopRetryMs = nNow;
+    StopFan(1);
+}
+
 void CTestGraph1::WarnFanMayBeRunning()
 {
     if (!m_bFanStopUnconfirmed || m_bFanWarningShown || m_pView == nullptr)
@@ -332,6 +353,14 @@ int CTestGraph1::AdjustFanStep(double dFanPressure, double dBuilding, double dBa
     const bool bWindow = m_bShown && GetSafeHwnd() != nullptr;
     const HWND hFanList = bWindow ? ::GetDlgItem(m_hWnd, IDC_TG_RING_LIST) : nullptr;
     auto focusOnFanList = [hFanList] { return hFanList != nullptr && ::GetFocus() == hFanList; };
+    // A key pressed while the ring list had the focus is the list's, even
+    // when the focus has moved on since (closing the list gives the slider
+    // the focus): an Esc meant for the list must not pause the run.
+    auto keyForFanList = [hFanList] {
+        MSG key;
+        return hFanList != nullptr && ::PeekMessageW(&key, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE) &&
+               (key.hwnd == hFanList || ::IsChild(hFanList, key.hwnd));
+    };
 
     for (int nPass = 0; nPass < kAdjustPasses; ++nPass) {
         MSG msg;
@@ -357,7 +386,7 @@ int CTestGraph1::AdjustFanStep(double dFanPressure, double dBuilding, double dBa
                 }
             }
         }
-        if (!focusOnFanList()) {
+        if (!focusOnFanList() && !keyForFanList()) {
             const int nKey = PeekEscapeOrEnter();
             if (nKey == VK_ESCAPE) {
                 if (m_bPauseEnabled) {

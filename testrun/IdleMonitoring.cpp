@@ -134,7 +134,7 @@ void CTestGraph1::IdleMonitorTick()
     CSimbrel1View& view = *m_pView;
     const int d = Slot();
     const wchar_t chMethod = GetCurrentMethod();
-    SetStatusText(IDS_IDLE_MONITORING, CString());
+    SetStatusText(m_InsufficientChannels ? IDS_INSUFFICIENT_CHANNELS : IDS_IDLE_MONITORING, CString());
     if (AreZonesShown() && (chMethod == L'A' || chMethod == L'S'))
         UpdateZoneReadouts();
     // The slider spans the fan range of the gauge now in use.
@@ -160,6 +160,7 @@ void CTestGraph1::IdleMonitorTick()
             return;
         m_bRezeroRequested = 0;
         m_bRezeroAfterFailure = 0;
+        m_bReidentified = 0;
     }
     if (IsRezeroDue() && !AutoZeroAll())
         return;
@@ -178,7 +179,7 @@ void CTestGraph1::IdleMonitorTick()
         m_pFanCalibration != nullptr ? m_pFanCalibration : view.m_pFanCalibration;
     const double dMinFan = pCal != nullptr ? pCal->m_dSelMinFanPressure : 0.0;
     if (IsDisplayWatchElapsed()) {
-        if (m_DevicesInUse > 0) {
+        if (m_DevicesInUse > 0 && !m_InsufficientChannels) {
             EnableControl(IDC_TG_START, 1);
             if (chMethod == L'A')
                 EnableControl(IDC_TG_CRUISE, 1);
@@ -327,15 +328,18 @@ void CTestGraph1::UpdateDeviceStatus(int bForce)
     m_bHadDevices = bHasDevices;
     const wchar_t chMethod = GetCurrentMethod();
     if (bHasDevices && (chMethod == L'A' || chMethod == L'S')) {
+        // Gauges without the channels for the zones read the building and
+        // the fan, but start no test.
+        const int bCanStart = m_InsufficientChannels ? 0 : 1;
         if (!m_bPrinting)
-            SetStatusText(IDS_IDLE_MONITORING, CString());
+            SetStatusText(bCanStart ? IDS_IDLE_MONITORING : IDS_INSUFFICIENT_CHANNELS, CString());
         ShowControl(1402, SW_SHOW);
         if (chMethod != L'S')
             EnableControl(IDC_TG_FAN_SLIDER, 1);
         if (!m_bTestStarting && !m_bTestRunning && !m_bPrinting) {
-            EnableControl(IDC_TG_START, 1);
+            EnableControl(IDC_TG_START, bCanStart);
             if (chMethod != L'S')
-                EnableControl(IDC_TG_CRUISE, 1);
+                EnableControl(IDC_TG_CRUISE, bCanStart);
         }
         return;
     }

@@ -214,17 +214,18 @@ void CTestGraph1::DrawZoneLabels(CDC* pDC)
         pDC->TextOut(rcFirst.left, rcFirst.top - (6 * h) / 5, LoadText(IDS_ZONAL_PRESSURES_PA));
         pDC->SetTextAlign(nOldAlign);
     }
-    for (int nChannel = 3; nChannel <= 8 && IsZoneActive(nChannel); ++nChannel) {
+    // Each zone's name under its readout, in the readout's own room (the
+    // readouts stand in a row, the channel captions on the line below).
+    const CTestSettingsDialog* pSettings =
+        m_pSettings != nullptr ? m_pSettings : (m_pView != nullptr ? m_pView->m_pSettings : nullptr);
+    const int d = g_nCurrentDirection == 0 ? 0 : 1;
+    for (int nChannel = 3; nChannel <= 8 && IsZoneActive(nChannel) && pSettings != nullptr; ++nChannel) {
         CWnd* pReadout = GetDlgItem(GetZoneReadoutId(nChannel));
-        if (pReadout == nullptr)
+        // A zone's readout is shown once a channel reads it.
+        if (pReadout == nullptr || (::GetWindowLongW(pReadout->GetSafeHwnd(), GWL_STYLE) & WS_VISIBLE) == 0)
             continue;
-        CRect rc;
-        pReadout->GetWindowRect(&rc);
-        ScreenToClient(&rc);
-        const int w = rc.Width();
-        const int hz = rc.Height();
-        rc.OffsetRect(-(w + hz / 2), -(hz / 8));
-        pDC->DrawText(m_strZoneCaption[nChannel - 3], rc, DT_RIGHT | DT_SINGLELINE | DT_NOCLIP);
+        DrawFittedLabel(pDC->GetSafeHdc(), pSettings->m_strZoneName[d][nChannel], (7 * h) / 8,
+                        GetZoneLabelRoom(nChannel - 3, 0));
     }
     pDC->SetBkMode(nOldMode);
     pDC->SelectObject(pOld);

@@ -26,6 +26,7 @@
 namespace {
 
 constexpr int kExclamationIcon = 175;
+constexpr int kWarningIcon = 176;
 constexpr int kKindOk = 0;
 constexpr int kKindYesNo = 4;
 constexpr int kAnswerYes = 6;
@@ -529,6 +530,21 @@ int CTestGraph1::OneSecondAverage(double& dMean)
 
 // Environment data.
 
+// After an edit of recorded values: false when the technician declined to
+// keep the changes (the store stays as it was); else the test the page's list
+// ended on, which the typed values belong to.
+static bool TakeEditedTest(const CEnvironmentDialog& page, int& d, int& t)
+{
+    if (page.m_bChangesDeclined)
+        return false;
+    if (page.m_nEditDirection >= 0 && page.m_nEditDirection <= 1 && page.m_nEditTest >= 0 &&
+        page.m_nEditTest < CTestGraph1::kMaxTests) {
+        d = page.m_nEditDirection;
+        t = page.m_nEditTest;
+    }
+    return true;
+}
+
 int CTestGraph1::CheckEnvironmentData(int bEdit, int nStage, int d, int t)
 {
     if (m_pView == nullptr || (d != 0 && d != 1) || t < 0 || t >= kMaxTests)
@@ -560,6 +576,8 @@ int CTestGraph1::CheckEnvironmentData(int bEdit, int nStage, int d, int t)
                 return 0;
             }
             RestartFluctuationWatch();
+            if (bEdit && !TakeEditedTest(*pPage, d, t))
+                return 1;
             if (bCgsb) {
                 m_TestTin[0][d][t] = parse(view.m_pTemperature->m_strIndoorTemp);
                 m_TestTout[0][d][t] = parse(view.m_pTemperature->m_strOutdoorTemp);
@@ -604,6 +622,8 @@ int CTestGraph1::CheckEnvironmentData(int bEdit, int nStage, int d, int t)
             return 0;
         }
         RestartFluctuationWatch();
+        if (bEdit && !TakeEditedTest(*pPage, d, t))
+            return 1;
         if (nStage == 2 || bEdit) {
             m_TestTin[0][d][t] = parse(pPage->m_strPretestIndoorTemp);
             m_TestTout[0][d][t] = parse(pPage->m_strPretestOutdoorTemp);
@@ -840,9 +860,47 @@ int CTestGraph1::CheckDevicesBeforeStart()
     if (!nResult)
         nResult = AllocateChannels();
     m_pView->m_bChannelCheckRunning = 0;
-    UpdateDeviceStatus(1);
+    // Marked running only to keep the timer out: the status update must not
+    // take a gauge lost here for a test that was terminated. It sees a start
+    // under way instead, which leaves the run buttons to the start.
     m_bTestRunning = bWasRunning;
+    const int bWasStarting = m_bTestStarting;
+    m_bTestStarting = 1;
+    UpdateDeviceStatus(1);
+    m_bTestStarting = bWasStarting;
+    if (!nResult)
+        ShowStartRefusal();
     return nResult;
+}
+
+// The technician pressed Start and no test begins: the reason, as the
+// status line gives it, or else the first gauge that did not answer.
+void CTestGraph1::ShowStartRefusal()
+{
+    // A program on its way out checks no gauge and says nothing.
+    if (m_pView->m_bShuttingDown)
+        return;
+    const CString strNot = LoadText(IDS_IS_NOT_CONNECTED);
+    CString strText = m_strStatus;
+    if (m_InsufficientChannels) {
+        strText.LoadString(IDS_INSUFFICIENT_CHANNELS);
+    } else if (strText.Find(strNot.GetString()) < 0 && strText.Find(L"IS OVER RANGE") < 0) {
+        // The status names a gauge that failed while in use; one that never
+        // answered the identification is named here.
+        int nLink = 0;
+        for (int i = 0; i < 4; ++i) {
+            const CQarCommunications* pLink = Link(i);
+            const bool bHasPort = i == 0 || (!m_pView->m_bAutoSelect && m_pView->m_nComPort[i] != 0);
+            if (bHasPort && (pLink == nullptr || !pLink->m_bConnected || !pLink->m_bIdentified)) {
+                nLink = i;
+                break;
+            }
+        }
+        strText.Format(L"%s %s", GetDeviceRoleName(nLink).GetString(), strNot.GetString());
+        SetStatusText(-1, strText);
+    }
+    m_pView->ShowMessage(0, strText, kWarningIcon, kKindOk, kNoHelp);
+    RestartFluctuationWatch();
 }
 
 int CTestGraph1::AreZoneChannelsAvailable() const

@@ -357,7 +357,6 @@ public:
     int m_bTestStepping = 0;
     int m_bLargeMeters = 0;
     int m_bDisplayLargeMeters = 0;
-    int m_bDeviceSetupChanged = 0;
     int m_ChannelsInUse = 0;     // channels allocated on them
 
     // Window core: keys, status line, run buttons and the message pump.
@@ -458,6 +457,8 @@ public:
     int ConnectDevices();
     int AllocateChannels();
     int CheckChannelCounts();
+    // Channels the last allocation needed (the zones and two).
+    int m_nChannelsNeeded = 0;
     int AutoZeroAll();
     int ReconnectWifiDevice(int i, int nSerialNumber, int n);
     int ConnectNetworkDevice(int i, const CWifiDeviceInfo& device);
@@ -480,6 +481,14 @@ public:
     // The channel caption of each active zone that has a channel, under its
     // readout; the erase fills what the last drawing covered.
     void DrawZoneChannelLabels();
+    // The room of zone readout z's own labels: under the readout, as wide as
+    // its place in the row, down to the graph; line 0 holds the zone's name,
+    // line 1 its channel caption. Empty without the readout.
+    CRect GetZoneLabelRoom(int z, int nLine);
+    // Text in the largest font of at most nHeight pixels that fits rcRoom on
+    // one line or broken between words, centred at its top, cut at its edges
+    // in the smallest font; the rectangle drawn in.
+    static CRect DrawFittedLabel(HDC hdc, const CString& strText, int nHeight, const CRect& rcRoom);
     void EraseZoneChannelLabels();
     // The status line green, with the channel captions, while every link in
     // use is connected; the base colours otherwise.
@@ -681,6 +690,10 @@ public:
     int IsFanPossiblyRunning() const;
     int StopFan(int nAttempts);
     void RetryFanStop(int bConnect = 0);
+    // Between runs, after a reading link 0 answered (a few seconds apart).
+    void RetryFanStopWhileIdle();
+    int m_bFanStopRetried = 0;
+    long long m_nFanStopRetryMs = 0;
     void WarnFanMayBeRunning();
     int m_bFanStopUnconfirmed = 0;
     int m_bFanWarningShown = 0;
@@ -799,6 +812,7 @@ public:
     int AskCustomizeTargetsPlain();
     void SwitchToCustomTargets();
     int CheckDevicesBeforeStart();
+    void ShowStartRefusal();
     int AreZoneChannelsAvailable() const;
     void ResetRunControls();
     void ShowPrompt(UINT nID, int nHelpTopic);

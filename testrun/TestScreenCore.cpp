@@ -143,6 +143,15 @@ BOOL CTestGraph1::PreTranslateMessage(MSG* pMsg)
         return TRUE;
     if (!IsWindowVisible())
         return CDialog::PreTranslateMessage(pMsg);
+    // An Esc pressed in the ring list is the list's, even when closing the
+    // list has given the slider the focus since: during a run the dialog's
+    // own handling would make it Cancel, which pauses the run. It goes to
+    // the list as it is.
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE && IsRunBusy()) {
+        const HWND hRingList = ::GetDlgItem(m_hWnd, IDC_TG_RING_LIST);
+        if (hRingList != nullptr && (pMsg->hwnd == hRingList || ::IsChild(hRingList, pMsg->hwnd)))
+            return FALSE;
+    }
     if (!::IsDialogMessageW(m_hWnd, pMsg))
         return CDialog::PreTranslateMessage(pMsg);
 

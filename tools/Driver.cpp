@@ -701,11 +701,36 @@ void Window::Resize(int width, int height) const
         });
 }
 
+namespace {
+bool SameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+}  // namespace
+
+// The program clears the maximised state first and moves the window after
+// it: done once the window has left the rectangle it had.
 void Window::RestoreFromMaximized() const
 {
     RequireUsable(L"restore");
+    const RECT before = Rect();
     PostMessageW(m_hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
-    WaitUntil([&] { return !IsZoomed(m_hwnd); }, L"the restored " + Describe(), m_timeout);
+    WaitUntil([&] { return !IsZoomed(m_hwnd) && !SameRect(Rect(), before); }, L"the restored " + Describe(),
+              m_timeout);
+}
+
+void Window::Maximize() const
+{
+    RequireUsable(L"maximise");
+    const RECT before = Rect();
+    PostMessageW(m_hwnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    WaitUntil([&] { return IsZoomed(m_hwnd) != FALSE && !SameRect(Rect(), before); },
+              L"the maximised " + Describe(), m_timeout);
+}
+
+bool Window::IsMaximized() const
+{
+    return Exists() && IsZoomed(m_hwnd) != FALSE;
 }
 
 void Window::SetText(const std::wstring& text) const

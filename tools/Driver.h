@@ -201,8 +201,13 @@ public:
     // SetWindowPos it makes). Returns once the window has that size.
     void Resize(int width, int height) const;
     // What the restore button of a maximised window's caption sends
-    // (SC_RESTORE); returns once the window is no longer maximised.
+    // (SC_RESTORE); returns once the window is no longer maximised and has
+    // left the maximised rectangle.
     void RestoreFromMaximized() const;
+    // What the maximise button of the caption sends (SC_MAXIMIZE); returns
+    // once the window is maximised and has left its rectangle.
+    void Maximize() const;
+    bool IsMaximized() const;
     // Not as a person: WM_SETTEXT.
     void SetText(const std::wstring& text) const;
 

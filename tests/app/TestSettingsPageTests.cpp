@@ -334,7 +334,7 @@ TEST_F(TestSettingsPageTest, ZoneSettingsAskOnlyForStructuralChangesWithData)
         if (c.bTests)
             GiveTestsToBothDirections();
         graph->m_CurrentRing[0] = 3;
-        graph->m_bDeviceSetupChanged = 0;
+        graph->m_bRezeroRequested = 0;
         m_answerer.programMessages.clear();
         CDialogDriver driver;
         auto run = driver.Run({[](HWND hDialog) { ClickItem(hDialog, IDOK); }});
@@ -365,7 +365,7 @@ TEST_F(TestSettingsPageTest, ZoneSettingsAskOnlyForStructuralChangesWithData)
         EXPECT_EQ(settings->m_nZoneActive[0][3], settings->m_nZoneActive[1][3]);
         EXPECT_EQ(settings->m_strZoneName[0][3], settings->m_strZoneName[1][3]);
         EXPECT_EQ(graph->m_CurrentRing[0], bTaken ? 0 : 3);
-        EXPECT_EQ(graph->m_bDeviceSetupChanged, bTaken ? 1 : 0);
+        EXPECT_EQ(graph->m_bRezeroRequested, bTaken ? 1 : 0);
         if (c.bTests) {
             EXPECT_EQ(DataCleared(), c.nAnswer == IDYES);
             EXPECT_EQ(DataKept(), c.nAnswer != IDYES);

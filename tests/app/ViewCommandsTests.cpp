@@ -224,7 +224,7 @@ TEST_F(DeviceConnectionCommand, OkTakesTheDialogsValues)
     EXPECT_EQ(m_view->m_bDeviceDialogOpen, 0);
     EXPECT_EQ(m_view->m_pDeviceDialog, nullptr);
     EXPECT_EQ(m_view->m_bLayoutPending, 0);
-    EXPECT_EQ(m_view->m_pTestGraph->m_bDeviceSetupChanged, 1);
+    EXPECT_EQ(m_view->m_pTestGraph->m_bRezeroRequested, 1);
     EXPECT_EQ(m_view->m_bRecheckDevices, 0) << "the test screen is not open";
 }
 

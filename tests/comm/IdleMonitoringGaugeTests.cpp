@@ -28,11 +28,13 @@
 
 namespace {
 
-// A clock that stands where the test puts it.
+// A clock that stands where the test puts it, or moves on by a step at each
+// reading (a busy wait on it then ends).
 class CManualClock : public CClock {
 public:
-    std::int64_t GetMilliseconds() override { return m_nNowMs; }
+    std::int64_t GetMilliseconds() override { return m_nNowMs += m_nStepMs; }
     std::int64_t m_nNowMs = 0;
+    std::int64_t m_nStepMs = 0;
 };
 
 // The window's pixels as they are now, without the repaint SaveScreenshot
@@ -513,6 +515,45 @@ TEST_F(IdleMonitoringGauge, RezeroOnRequestAndAfterSixtySeconds)
     s.IdleMonitorTick();
     EXPECT_EQ(1, s.m_bStopPending);
     EXPECT_EQ(0, s.m_DevicesInUse);
+}
+
+// A re-zero after the gauges were re-identified waits 2 s for them, when
+// channels were newly allocated or a failure came before; otherwise it zeroes
+// at once. Either way the re-identification is taken.
+TEST_F(IdleMonitoringGauge, ARezeroAfterAReidentificationWaitsForTheGauges)
+{
+    Connect(0, m_gauge, kLinkPort, kGaugePort, 2, {"pressure 1 10", "pressure 2 -144", "battery 140"});
+    ShowScreenOnClock();
+    CTestGraph1& s = *m_pStore;
+    struct Case {
+        int bReidentified, bAllocated, bAfterFailure;
+        bool bWaits;
+    } cases[] = {
+        {1, 1, 0, true}, {1, 0, 1, true}, {1, 0, 0, false}, {0, 1, 0, false}, {0, 0, 1, false},
+    };
+    m_clock.m_nStepMs = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "re-identified " << c.bReidentified << " allocated " << c.bAllocated
+                                        << " after a failure " << c.bAfterFailure);
+        s.m_bReidentified = c.bReidentified;
+        View().m_bChannelsAllocated = c.bAllocated;
+        s.m_bRezeroAfterFailure = c.bAfterFailure;
+        s.m_bRezeroRequested = c.bAfterFailure ? 0 : 1;
+        const long long nZeros = m_gauge.Stats()["zeros"];
+        const std::int64_t nStart = m_clock.m_nNowMs;
+        s.IdleMonitorTick();
+        const std::int64_t nElapsed = m_clock.m_nNowMs - nStart;
+        if (c.bWaits)
+            EXPECT_GE(nElapsed, 2000);
+        else
+            EXPECT_LT(nElapsed, 2000);
+        EXPECT_GT(m_gauge.Stats()["zeros"], nZeros);
+        EXPECT_EQ(0, s.m_bRezeroRequested);
+        EXPECT_EQ(0, s.m_bRezeroAfterFailure);
+        EXPECT_EQ(0, s.m_bReidentified);
+        EXPECT_EQ(c.bWaits ? 0 : c.bAllocated, View().m_bChannelsAllocated);
+    }
+    m_clock.m_nStepMs = 0;
 }
 
 TEST_F(IdleMonitoringGauge, GaugeBatteryTooLowAtEveryCheckBoxMessageOnce)

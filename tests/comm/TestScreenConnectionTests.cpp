@@ -100,11 +100,14 @@ TEST_F(TestScreenConnection, TwoGaugesIdentifiedAndTheirChannelsSplit)
         int nCut[2];
         int bConnected[2];  // afterwards
     } cases[] = {
-        // The second gauge's two channels carry zones P3 and P4.
+        // The second gauge's two channels carry zones P3 and P4. A serial
+        // gauge gives its channels 1 and 2 only, whatever its type code: the
+        // link reads no other. Too few channels leave the gauges in use for
+        // the building and the fan.
         {"two zones over 2 + 4", {2, 4}, 2, 1, 2, 4, 0, {2, 2}, {1, 1}},
-        {"three zones, the second cut to 3", {2, 4}, 3, 1, 2, 5, 0, {2, 3}, {1, 1}},
-        {"two zones, the first alone suffices", {4, 2}, 2, 1, 1, 4, 0, {4, 2}, {1, 0}},
-        {"four zones over 2 + 1", {2, 1}, 4, 0, 0, 0, 1, {2, 1}, {0, 0}},
+        {"three zones over 2 + 4: too few", {2, 4}, 3, 0, 2, 4, 1, {2, 2}, {1, 1}},
+        {"two zones over 4 + 2: the second gauge needed", {4, 2}, 2, 1, 2, 4, 0, {2, 2}, {1, 1}},
+        {"four zones over 2 + 1", {2, 1}, 4, 0, 2, 3, 1, {2, 1}, {1, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszName);
@@ -123,7 +126,7 @@ TEST_F(TestScreenConnection, TwoGaugesIdentifiedAndTheirChannelsSplit)
                 EXPECT_EQ(c.nCut[i], m_pScreen->m_DeviceChannels[i]) << "link " << i;
             }
         }
-        EXPECT_EQ(c.bSuccess, m_pScreen->m_GaugeFamilyInUse);
+        EXPECT_EQ(c.nDevices > 0 ? 1 : 0, m_pScreen->m_GaugeFamilyInUse);
         m_view->CloseAllDevicePorts();
         for (CGaugeSimulator& device : m_devices)
             device.Stop();
@@ -153,8 +156,8 @@ TEST_F(TestScreenConnection, ChannelCountCheckClosesTheLinksWhenAGaugeReportsFew
 // channel allocation: the gauge of the chosen port is in use afterwards with
 // its channels, the status line and the run buttons say so; too few channels
 // for the active zones (P7 and P8 on a gauge of two) show "Insufficient
-// channels for test" and leave nothing in use. The timer's tick takes no
-// reading.
+// channels for test", keep the gauge in use for the building and the fan
+// and leave the run buttons disabled. The timer's tick takes no reading.
 TEST_F(TestScreenConnection, TheTimersChannelCheckAndTheStartCheckTakeTheGaugesIntoUse)
 {
     CTestSettingsDialog& settings = *m_view->m_pSettings;
@@ -169,9 +172,9 @@ TEST_F(TestScreenConnection, TheTimersChannelCheckAndTheStartCheckTakeTheGaugesI
         bool bRunButtons;   // Start and Cruise enabled (the Start button's own check goes on to start)
     } cases[] = {
         {"timer, one gauge", true, false, 1, 1, 2, 0, L"Idle - Monitoring", true},
-        {"timer, two zones too many", true, true, 0, 0, 0, 1, L"Insufficient channels for test", false},
+        {"timer, two zones too many", true, true, 1, 1, 2, 1, L"Insufficient channels for test", false},
         {"Start, one gauge", false, false, 1, 1, 2, 0, L"Idle - Monitoring", false},
-        {"Start, two zones too many", false, true, 0, 0, 0, 1, L"Insufficient channels for test", false},
+        {"Start, two zones too many", false, true, 0, 1, 2, 1, L"Insufficient channels for test", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszName);
@@ -181,11 +184,11 @@ TEST_F(TestScreenConnection, TheTimersChannelCheckAndTheStartCheckTakeTheGaugesI
             settings.m_nZoneActive[0][z] = c.bZones && z >= 7 ? 1 : 0;
         ASSERT_NE(0, m_pScreen->ShowTestGraph());
         ASSERT_EQ(0, m_pScreen->m_DevicesInUse);
-        // A start refused for its gauges is a run that ends at once.
+        // A start refused for its gauges says why, and no more: no test ran.
         CTestAnswerer answerer;
         CScopedAnswerer scope(answerer);
         if (!c.bTimer && !c.bResult)
-            answerer.ReplyToProgramMessage(0, IDOK, L"Communication lost.");
+            answerer.ReplyToProgramMessage(0, IDOK, L"Insufficient channels for test");
         int nResult = -1;
         if (c.bTimer) {
             // The screen has just opened: the next tick checks the channels.
@@ -200,7 +203,7 @@ TEST_F(TestScreenConnection, TheTimersChannelCheckAndTheStartCheckTakeTheGaugesI
         EXPECT_EQ(c.nDevices, m_pScreen->m_DevicesInUse);
         EXPECT_EQ(c.nChannels, m_pScreen->m_ChannelsInUse);
         EXPECT_EQ(c.bInsufficient, m_pScreen->m_InsufficientChannels);
-        EXPECT_EQ(c.bResult, Link(0).m_bConnected);
+        EXPECT_EQ(c.nDevices > 0 ? 1 : 0, Link(0).m_bConnected);
         EXPECT_STREQ(c.pszStatus, m_pScreen->m_strStatus.GetString());
         const HWND hWnd = m_pScreen->GetSafeHwnd();
         EXPECT_EQ(c.bRunButtons, ::IsWindowEnabled(::GetDlgItem(hWnd, IDC_TG_START)) != FALSE);
@@ -641,7 +644,8 @@ TEST_F(TestScreenConnection, ALinkAfterOneWithoutAPortIsNotTaken)
 {
     // Every reader counts the links in use from link 0: link 2 behind an
     // empty link 1 would be counted as link 1, so it is not taken, and the
-    // channels of link 0 alone do not suffice.
+    // channels of link 0 alone do not suffice: link 0 stays in use for the
+    // building and the fan, link 2 is closed.
     ASSERT_NO_FATAL_FAILURE(Attach(0, {"channels 2"}));
     ASSERT_NO_FATAL_FAILURE(Attach(2, {"channels 4"}));
     SetZones(2);
@@ -649,13 +653,16 @@ TEST_F(TestScreenConnection, ALinkAfterOneWithoutAPortIsNotTaken)
     EXPECT_EQ(0, m_pScreen->AllocateChannels());
     EXPECT_EQ(1, m_pScreen->m_InsufficientChannels);
     EXPECT_EQ(0, m_pScreen->m_DeviceUsed[2]);
-    EXPECT_EQ(0, m_pScreen->m_DevicesInUse);
-    EXPECT_EQ(0, Link(0).m_bConnected);
+    EXPECT_EQ(1, m_pScreen->m_DevicesInUse);
+    EXPECT_EQ(1, Link(0).m_bConnected);
     EXPECT_EQ(0, Link(2).m_bConnected);
 
-    // Four channels on link 0 suffice; link 2 is closed.
+    // Four channels on a serial gauge are two the link can read: still too
+    // few, and only link 0 is zeroed.
     m_devices[0].Set({"channels 4"});
-    EXPECT_EQ(1, m_pScreen->AllocateChannels());
+    EXPECT_EQ(0, m_pScreen->AllocateChannels());
+    EXPECT_EQ(1, m_pScreen->m_InsufficientChannels);
+    EXPECT_EQ(2, m_pScreen->m_ChannelsInUse);
     EXPECT_EQ(1, m_pScreen->m_DevicesInUse);
     EXPECT_EQ(0, Link(2).m_bConnected);
     EXPECT_EQ(1, m_pScreen->AutoZeroAll());

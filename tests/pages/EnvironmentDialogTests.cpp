@@ -444,6 +444,104 @@ TEST_F(EnvironmentDialogTest, EditModeListAndConfirmation)
     }
 }
 
+// Edit Environmental Data of the test screen: the store takes the typed
+// values of the test the list ended on, and only when they are kept; No
+// leaves the store, the page and its current texts as they were.
+TEST_F(EnvironmentDialogTest, TheStoreKeepsItsValuesWhenTheChangesAreDeclined)
+{
+    CTestGraph1& store = *m_pView->m_pTestGraph;
+    store.m_CompletedTests[0] = 2;
+    store.m_CompletedTests[1] = 1;
+    const int kStandards[] = {0, 1, 2};   // CGSB, EN 13829, ASTM E779
+    for (Kind kind : {kCgsb, kEnIso, kAstm}) {
+        for (int nAnswer : {IDNO, IDYES}) {
+            SCOPED_TRACE(::testing::Message() << "dialog " << kind << " answer " << nAnswer);
+            m_pView->m_pSettings->m_nStandard = kStandards[kind];
+            SetIndoor(kind, 0, 0, L"20");
+            SetIndoor(kind, 0, 1, L"21");
+            SetIndoor(kind, 1, 0, L"22");
+            for (int d = 0; d < 2; ++d)
+                for (int t = 0; t < 2; ++t)
+                    store.m_TestTin[0][d][t] = 10.0 * d + t;
+            AnswerWith(IDS_ENV_KEEP_CHANGES, nAnswer == IDYES ? IDOK : IDCANCEL);
+            m_answerer.RunDialog(Template(kind), m_driver.Run({[&](HWND h) {
+                                                                   // The second pressurization test.
+                                                                   const HWND hList = ::GetDlgItem(h, IDC_ENV_TEST_LIST);
+                                                                   ::SendMessageW(hList, CB_SETCURSEL, 1, 0);
+                                                                   ::SendMessageW(h, WM_COMMAND,
+                                                                                  MAKEWPARAM(IDC_ENV_TEST_LIST, CBN_SELCHANGE),
+                                                                                  reinterpret_cast<LPARAM>(hList));
+                                                               },
+                                                               TypeInto(IndoorEdit(kind), L"30"), Click(IDOK)}));
+            // The ASTM page must be complete to be accepted at all.
+            if (kind == kAstm) {
+                CTemperatureAndAltitudeEntry& page = *m_pView->m_pTempAltitude;
+                page.m_strTestPretestOutdoorTemp[0][1] = L"5";
+                page.m_strTestPosttestIndoorTemp[0][1] = L"21";
+                page.m_strTestPosttestOutdoorTemp[0][1] = L"5";
+                page.m_strTestAltitude[0][1] = L"100";
+            } else if (kind == kCgsb) {
+                m_pView->m_pTemperature->m_strTestOutdoorTemp[0][1] = L"5";
+            } else {
+                m_pView->m_pTempBaro->m_strTestOutdoorTemp[0][1] = L"5";
+            }
+            EXPECT_EQ(store.CheckEnvironmentData(1, 0, 0, 0), 1);
+            EXPECT_TRUE(m_answerer.AllRepliesUsed());
+            EXPECT_EQ(Indoor(kind, 0, 1), nAnswer == IDYES ? L"30" : L"21");
+            EXPECT_EQ(store.m_TestTin[0][0][1], nAnswer == IDYES ? 30.0 : 1.0);
+            EXPECT_EQ(store.m_TestTin[0][0][0], 0.0);   // the test the caller named is not the edited one
+            EXPECT_EQ(store.m_TestTin[0][1][0], 10.0);
+            // What the page shows from now on is what its test holds.
+            const CString current = kind == kCgsb    ? m_pView->m_pTemperature->m_strIndoorTemp
+                                    : kind == kEnIso ? m_pView->m_pTempBaro->m_strIndoorTemp
+                                                     : m_pView->m_pTempAltitude->m_strPretestIndoorTemp;
+            EXPECT_EQ(current, Indoor(kind, 0, 1));
+            EXPECT_EQ(Dialog(kind)->m_bEditMode, 0);
+        }
+    }
+}
+
+// However the dialog ends, edit mode ends with it: the next opening (the
+// manual grid's) is a plain entry. The window's close in a manual test
+// leaves without clearing the direction, as Clear Entries would.
+TEST_F(EnvironmentDialogTest, EveryWayOutEndsEditMode)
+{
+    CTestGraph1& store = *m_pView->m_pTestGraph;
+    store.m_CompletedTests[0] = 1;
+    for (Kind kind : {kCgsb, kEnIso, kAstm}) {
+        SCOPED_TRACE(kind);
+        m_pView->m_pTempAltitude->m_nStage = CTemperatureAndAltitudeEntry::kBothStages;
+        m_pView->m_pSettings->m_nMethodIndex = kAutomatic;
+        SetIndoor(kind, 0, 0, L"20");
+        Dialog(kind)->m_bEditMode = 1;
+        EXPECT_EQ(Run(kind, {TypeInto(IndoorEdit(kind), L"30"), Click(IDCANCEL)}), IDCANCEL);
+        EXPECT_EQ(Dialog(kind)->m_bEditMode, 0);
+
+        Dialog(kind)->m_bEditMode = 1;
+        EXPECT_EQ(Run(kind, {[](HWND h) { ::SendMessageW(h, WM_SYSCOMMAND, SC_CLOSE, 0); }}), IDCANCEL);
+        EXPECT_EQ(Dialog(kind)->m_bEditMode, 0);
+        EXPECT_EQ(Indoor(kind, 0, 0), L"20");
+
+        // In a manual test, the grid's plain opening: its caption, Clear
+        // Entries, no list, and a close that clears nothing.
+        m_pView->m_pSettings->m_nMethodIndex = kManual;
+        std::wstring caption, cancel;
+        BOOL bList = TRUE;
+        EXPECT_EQ(Run(kind, {[&](HWND h) {
+                                 caption = WindowText(h);
+                                 cancel = ItemText(h, IDCANCEL);
+                                 bList = ::IsWindowVisible(::GetDlgItem(h, IDC_ENV_TEST_LIST));
+                             },
+                             TypeInto(IndoorEdit(kind), L"31"),
+                             [](HWND h) { ::SendMessageW(h, WM_SYSCOMMAND, SC_CLOSE, 0); }}),
+                  IDCANCEL);
+        EXPECT_EQ(caption.find(L"Edit"), std::wstring::npos);
+        EXPECT_EQ(cancel, L"Clear Entries");
+        EXPECT_FALSE(bList);
+        EXPECT_EQ(Indoor(kind, 0, 0), L"20");
+    }
+}
+
 // Edit mode on a direction without tests edits the first listed test; with
 // no test at all the current direction's first test, and nothing is read
 // before the pair list.
@@ -484,7 +582,7 @@ TEST_F(EnvironmentDialogTest, EditModeOnADirectionWithoutTests)
         EXPECT_EQ(dialog.m_nEditDirection, c.nEditedSlot);
         EXPECT_EQ(dialog.m_nEditTest, 0);
         EXPECT_EQ(shown, c.pszShown);
-        dialog.m_bEditMode = 0;
+        EXPECT_EQ(dialog.m_bEditMode, 0);
     }
 }
 

@@ -670,8 +670,8 @@ TEST_F(GaugeFailure, ClosingThePortsStopsTheFanOnTheScreen)
     s.DestroyWindow();
 }
 
-// Esc while the fan is adjusted: it pauses the run unless the ring list has
-// the focus, where it belongs to the list (the adjustment leaves it to the
+// Esc while the fan is adjusted: it pauses the run unless it was pressed in
+// the ring list, where it belongs to the list (the adjustment leaves it to the
 // screen's message handling, which must not pause either).
 TEST_F(GaugeFailure, EscOnTheRingListDoesNotPauseTheRun)
 {
@@ -685,11 +685,14 @@ TEST_F(GaugeFailure, EscOnTheRingListDoesNotPauseTheRun)
     struct Case {
         const char* name;
         int nFocus;
-        int nResult;   // the adjustment: 0 interrupted, 1 every pass run
+        int nPressedIn;  // the window that had the focus when Esc was pressed
+        int nResult;     // the adjustment: 0 interrupted, 1 every pass run
         int bPause;
     } cases[] = {
-        {"the ring list", IDC_TG_RING_LIST, 1, 0},
-        {"the fan slider", IDC_TG_FAN_SLIDER, 0, 1},
+        {"the ring list", IDC_TG_RING_LIST, IDC_TG_RING_LIST, 1, 0},
+        {"the fan slider", IDC_TG_FAN_SLIDER, IDC_TG_FAN_SLIDER, 0, 1},
+        // Closing the list gave the slider the focus before the Esc was read.
+        {"the ring list, the focus moved on since", IDC_TG_FAN_SLIDER, IDC_TG_RING_LIST, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -700,7 +703,7 @@ TEST_F(GaugeFailure, EscOnTheRingListDoesNotPauseTheRun)
         const HWND hFocus = ::GetDlgItem(hWnd, c.nFocus);
         ::SetFocus(hFocus);
         ASSERT_EQ(hFocus, ::GetFocus());
-        ::PostMessageW(hFocus, WM_KEYDOWN, VK_ESCAPE, 1);
+        ::PostMessageW(::GetDlgItem(hWnd, c.nPressedIn), WM_KEYDOWN, VK_ESCAPE, 1);
         EXPECT_EQ(c.nResult, s.AdjustFanStep(100.0, 20.0, 0.0, 50.0, 1.0, 0));
         EXPECT_EQ(c.bPause, s.m_bPauseRequest);
         EXPECT_EQ(0, s.m_bStopPending);

@@ -2,6 +2,7 @@
 // and direction lists of the test screen.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -227,27 +228,55 @@ TEST_F(LargeMeterDrawing, ScreenListsFanLabelsAndZoneCaptions)
     EXPECT_EQ(3, ::SendMessageW(hRing, CB_GETCURSEL, 0, 0));
     g_nCurrentDirection = 0;
 
-    // Captions for P3 and P4; P5 is off, so P6 gets none though it is on.
+    // Names for P3 and P4 under their readouts (shown, as the zones' channels
+    // show them); P5 is off, so P6 gets none though it is on.
     CTestSettingsDialog& settings = *m_view->m_pSettings;
     settings.m_bZonalActive = 1;
     const int active[6] = {1, 1, 0, 1, 0, 0};
+    const wchar_t* names[6] = {L"Kitchen", L"Basement and laundry room", L"P5", L"Attic", L"P7", L"P8"};
     for (int z = 0; z < 6; ++z) {
         settings.m_nZoneActive[0][z + 3] = active[z];
-        s.m_strZoneCaption[z].Format(L"Caption P%d", z + 3);
+        settings.m_strZoneName[0][z + 3] = names[z];
+        ::ShowWindow(::GetDlgItem(hWnd, IDC_TG_ZONE_READOUT_FIRST + z), active[z] ? SW_SHOW : SW_HIDE);
     }
+    // Zones need the devices chosen by port: the graph leaves room for them.
+    const int bAutoSelect = m_view->m_bAutoSelect;
+    m_view->m_bAutoSelect = 0;
+    s.LayoutGraph();
     CMetafileRecorder recorder;
     s.DrawZoneLabels(&recorder.Dc());
     const CRecordedDrawing drawing = recorder.Finish();
+    m_view->m_bAutoSelect = bAutoSelect;
     ASSERT_NE(nullptr, drawing.Find(L"Zonal Pressures (Pa)"));
     EXPECT_EQ(FW_NORMAL, drawing.Find(L"Zonal Pressures (Pa)")->font.lfWeight);
-    EXPECT_NE(nullptr, drawing.Find(L"Caption P3"));
-    ASSERT_NE(nullptr, drawing.Find(L"Caption P4"));
-    EXPECT_EQ(nullptr, drawing.Find(L"Caption P6"));
-    // Each caption ends left of its readout.
-    CRect rcReadout;
-    ::GetWindowRect(::GetDlgItem(hWnd, 1529), &rcReadout);
-    ::MapWindowPoints(nullptr, hWnd, reinterpret_cast<POINT*>(&rcReadout), 2);
-    EXPECT_LT(drawing.Find(L"Caption P4")->pt.x, rcReadout.left);
+    EXPECT_EQ(nullptr, drawing.Find(L"Attic"));
+    // Each name stands under its own readout, within the readout's place in
+    // the row (its width and half the gap to each neighbour): a long name
+    // in a smaller font.
+    auto readout = [&](int z) {
+        CRect rc;
+        ::GetWindowRect(::GetDlgItem(hWnd, IDC_TG_ZONE_READOUT_FIRST + z), &rc);
+        ::MapWindowPoints(nullptr, hWnd, reinterpret_cast<POINT*>(&rc), 2);
+        return rc;
+    };
+    // Every piece of text drawn under a readout lies inside its place.
+    std::wstring drawn[2];
+    for (const CRecordedText& text : drawing.texts) {
+        for (int z = 0; z < 2; ++z) {
+            const CRect rc = readout(z);
+            const int nHalfGap = (readout(z + 1).left - readout(z).right) / 2;
+            if (text.pt.y < rc.bottom || text.pt.x + text.width <= rc.left - nHalfGap ||
+                text.pt.x >= rc.right + nHalfGap)
+                continue;
+            drawn[z] += text.text + L" ";
+            EXPECT_GE(text.pt.x, rc.left - nHalfGap) << text.text;
+            EXPECT_LE(text.pt.x + text.width, rc.right + nHalfGap) << text.text;
+        }
+    }
+    EXPECT_NE(drawn[0].find(L"Kitchen"), std::wstring::npos) << drawing.AllText();
+    // The long name whole, in words broken over lines where it must.
+    for (const wchar_t* word : {L"Basement", L"laundry", L"room"})
+        EXPECT_NE(drawn[1].find(word), std::wstring::npos) << drawn[1];
     settings.m_bZonalActive = 0;
 }
 

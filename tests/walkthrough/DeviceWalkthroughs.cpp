@@ -336,8 +336,11 @@ namespace {
 
 struct ShortRig {
     const char* name;
+    int gaugeChannels;  // the primary serial gauge's channel count (its type code)
     std::vector<int> zones;
-    bool withAux;  // an auxiliary gauge of two channels behind the primary
+    bool withAux;       // an auxiliary gauge of two channels behind the primary
+    int zonesRead;      // the zones the gauges have channels for, from zone 3 on
+    bool enough;        // the gauges read every zone
 };
 
 void PrintTo(const ShortRig& rig, std::ostream* out)
@@ -349,10 +352,15 @@ class TooFewChannelsTest : public DeviceTest, public ::testing::WithParamInterfa
 
 }  // namespace
 
-TEST_P(TooFewChannelsTest, TheTestCannotStart)
+// A serial gauge is read on its channels 1 and 2 whatever its channel count:
+// zones need an auxiliary gauge behind it. Without enough channels the status
+// line says so and no test starts, while the gauge reads the building and
+// drives the fan as ever.
+TEST_P(TooFewChannelsTest, TheGaugeReadsTheBuildingAndTheFanAndTheStatusSaysWhy)
 {
     const ShortRig& rig = GetParam();
     std::vector<std::string> lines = {"serial " + std::to_string(kGaugeSerial),
+                                      "channels " + std::to_string(rig.gaugeChannels),
                                       walkthrough::PlantLine(kBuildingC, kBuildingN, kNoisePa, "D")};
     std::vector<int> auxPorts;
     if (rig.withAux) {
@@ -363,23 +371,77 @@ TEST_P(TooFewChannelsTest, TheTestCannotStart)
     m_technician.NewTest(Cgsb(rig.zones));
     m_technician.ConnectGauge(false, m_gauge->ProgramPort(), auxPorts);
     m_gauge->FanLog();
+    // Wind on the building with the fan stopped: the readouts read apart.
+    m_gauge->Require("plant baseline " + std::to_string(kStandingPa));
 
     const Window screen = m_technician.OpenTestScreen();
     const Window status = screen.Child(IDC_TG_STATUS);
     const Window start = screen.Child(IDC_TG_START);
+    const Window building = screen.Child(IDC_TG_BUILDING_PRESSURE);
+    const Window fanPressure = screen.Child(IDC_TG_FAN_PRESSURE);
+    const std::wstring said = rig.enough ? L"Idle - Monitoring" : L"Insufficient channels for test";
     // The gauges are identified and their channels counted at the screen's
-    // first channel check, and again at each later one (every 2.4 s): the
-    // next one finds the same.
-    status.WithTimeout(drive::Ms(20000)).WaitText(L"Insufficient channels for test");
-    EXPECT_FALSE(start.IsEnabled());
+    // first channel check, and again at each later one (every 2.4 s).
+    status.WithTimeout(drive::Ms(20000)).WaitText(said);
+    drive::WaitUntil([&] { return !building.Text().empty() && std::fabs(ReadoutValue(building) - kStandingPa) < 1.5; },
+                     L"the building readout near " + std::to_wstring(kStandingPa) + L" Pa", drive::Ms(10000),
+                     [&] { return L"it reads \"" + building.Text() + L"\", status \"" + status.Text() + L"\""; });
+    if (rig.enough) {
+        drive::WaitUntil([&] { return start.IsEnabled(); }, L"Start Test enabled", drive::Ms(10000));
+    } else {
+        EXPECT_FALSE(start.IsEnabled());
+        EXPECT_FALSE(screen.Child(IDC_TG_CRUISE).IsEnabled());
+    }
+    // The zones with a channel read their share of the building; the others
+    // show nothing.
+    for (size_t z = 0; z < rig.zones.size(); ++z) {
+        const Window zone = screen.Child(IDC_TG_ZONE_READOUT_FIRST + static_cast<int>(z));
+        const int channel = rig.zones[z];
+        if (static_cast<int>(z) < rig.zonesRead) {
+            const double expected = ZoneShare(channel) * kStandingPa;
+            drive::WaitUntil([&] { return !zone.Text().empty() && std::fabs(ReadoutValue(zone) - expected) < 1.5; },
+                             L"zone " + std::to_wstring(channel) + L" near " + std::to_wstring(expected) + L" Pa",
+                             drive::Ms(10000), [&] { return L"it reads \"" + zone.Text() + L"\""; });
+        } else {
+            EXPECT_EQ(zone.Text(), L"") << "zone " << channel << " shows a reading without a channel";
+        }
+    }
+
+    // The technician runs the fan up from the slider and stops it again; a
+    // small fan for this building keeps full speed below the pressure limit.
+    m_gauge->Require("plant baseline 0");
+    m_gauge->Require("plant flow 0.02");
+    m_technician.InstallRing(1);
+    const Window slider = screen.Child(IDC_TG_FAN_SLIDER);
+    ASSERT_TRUE(slider.IsEnabled());
+    slider.Key(VK_END);
+    // Full speed: about 320 cfm, 6 Pa on the building and 3 Pa on ring A.
+    drive::WaitUntil([&] { return !fanPressure.Text().empty() && ReadoutValue(fanPressure) > 1.5; },
+                     L"the fan pressure readout above 1.5 Pa with the fan at full speed", drive::Ms(15000),
+                     [&] { return L"it reads \"" + fanPressure.Text() + L"\""; });
+    drive::WaitUntil([&] { return !building.Text().empty() && ReadoutValue(building) < -3.0; },
+                     L"the building depressurized by the fan", drive::Ms(10000),
+                     [&] { return L"it reads \"" + building.Text() + L"\""; });
+    slider.Key(VK_HOME);
+    drive::WaitUntil(
+        [&] {
+            const std::vector<int>& fan = m_gauge->AllFanCommands();
+            return !fan.empty() && fan.back() == kSerialFanOff;
+        },
+        L"the fan stopped by Home", drive::Ms(5000));
+    const std::vector<int>& fan = m_gauge->AllFanCommands();
+    EXPECT_GT(*std::max_element(fan.begin(), fan.end()), kSerialFanOff + 100) << "the fan never ran";
+
+    // A later channel check finds the same.
     std::this_thread::sleep_for(std::chrono::milliseconds(3000));
-    EXPECT_EQ(status.Text(), L"Insufficient channels for test");
-    EXPECT_FALSE(start.IsEnabled());
-    EXPECT_FALSE(screen.Child(IDC_TG_CRUISE).IsEnabled());
-    EXPECT_EQ(m_gauge->FanLog(), std::vector<int>()) << "the fan was commanded";
+    EXPECT_EQ(status.Text(), said);
+    EXPECT_EQ(start.IsEnabled(), rig.enough);
 }
 
-INSTANTIATE_TEST_SUITE_P(ForTheZones, TooFewChannelsTest,
-                         ::testing::Values(ShortRig{"ThreeZonesOnOneGauge", {3, 4, 5}, false},
-                                           ShortRig{"ThreeZonesOnTwoGauges", {3, 4, 5}, true}),
-                         [](const ::testing::TestParamInfo<ShortRig>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    ForTheZones, TooFewChannelsTest,
+    ::testing::Values(ShortRig{"ThreeZonesOnOneGauge", 2, {3, 4, 5}, false, 0, false},
+                      ShortRig{"ThreeZonesOnTwoGauges", 2, {3, 4, 5}, true, 2, false},
+                      ShortRig{"TwoZonesOnAFourChannelSerialGauge", 4, {3, 4}, false, 0, false},
+                      ShortRig{"TwoZonesOnTheAuxGaugeBehindAFourChannelSerialGauge", 4, {3, 4}, true, 2, true}),
+    [](const ::testing::TestParamInfo<ShortRig>& info) { return std::string(info.param.name); });

@@ -8,6 +8,7 @@
 // what the technician and the simulator saw: the messages, the status line,
 // the fan commands the gauge received, and the saved file.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -90,6 +91,44 @@ struct FaultCase {
     // The gauge could not confirm the stopped fan when the run ended: the
     // technician must be told to switch it off at the fan.
     bool fanMayRun;
+    // The gauge is put right this long after the program monitors it again
+    // (its readings answered once more), not as soon as the run has ended.
+    int recoverAfterMs = 0;
+    // The technician's answer to the question whether to save the changed
+    // test, asked when the main window is closed.
+    const wchar_t* saveAnswer = L"No";
+    // Every processor of the machine kept busy by the test through the run.
+    bool busyMachine = false;
+};
+
+// Threads that keep every processor busy while they exist: the machine of a
+// technician running other programs beside this one.
+class BusyMachine {
+public:
+    BusyMachine()
+    {
+        const unsigned count = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned k = 0; k < count; ++k)
+            m_threads.emplace_back([this] {
+                unsigned long long n = 0;
+                while (!m_stop.load(std::memory_order_relaxed))
+                    n = n * 6364136223846793005ULL + 1442695040888963407ULL;
+                m_sink.fetch_add(n, std::memory_order_relaxed);
+            });
+    }
+    ~BusyMachine()
+    {
+        m_stop = true;
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+    BusyMachine(const BusyMachine&) = delete;
+    BusyMachine& operator=(const BusyMachine&) = delete;
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<unsigned long long> m_sink{0};
+    std::vector<std::thread> m_threads;
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out)
@@ -254,11 +293,30 @@ TEST_P(FaultTest, TheFanStopsTheProgramAnswersAndTheFileKeepsOnlyFinishedTests)
     const int fanOff = c.network ? kNetworkFanOff : kSerialFanOff;
 
     const std::wstring before = OpenFinishedTest();
+    const std::filesystem::file_time_type openedWritten =
+        std::filesystem::last_write_time(std::filesystem::path(m_folder + L"\\maple-house.bld"));
     ASSERT_FALSE(TestLines(before, 1).empty()) << "the fixture holds no test";
     m_technician.ConnectGauge(c.network, m_gauge->ProgramPort());
+    // Before a close the technician has written a comment: the test has
+    // changed since it was opened, and the close asks whether to save it.
+    constexpr const wchar_t* kComment = L"Garage door taped shut";
+    if (c.action == Action::kCloseMainWindow) {
+        m_program.Menu({L"Goto", L"Comments"});
+        const Window comments = m_program.WaitWindow(Match::Title(L"Comments"));
+        comments.Child(IDC_COMMENTS_TEXT).Type(kComment);
+    }
     const Window screen = TestScreen();
     ASSERT_EQ(screen.Child(IDC_TG_COMPLETED_TESTS).Text(), L"1");
     m_technician.answers[L"Data from more than one test"] = L"Proceed with Test";
+    m_technician.answers[L"Do you wish to save"] = c.saveAnswer;
+    // Saved where it was opened from, over the file.
+    const std::wstring opened = m_folder + L"\\maple-house.bld";
+    m_technician.onDialog = [&](const Window& dialog) {
+        if (dialog.Text().find(L"Save Building Test File") == std::wstring::npos)
+            return false;
+        m_program.ChooseFile(opened);
+        return true;
+    };
 
     // The run, with the fault at its moment; every status line seen.
     std::set<std::wstring> statuses;
@@ -267,12 +325,15 @@ TEST_P(FaultTest, TheFanStopsTheProgramAnswersAndTheFileKeepsOnlyFinishedTests)
     bool closed = false;
     std::vector<int> fanAtFault;
     int connectionsAtFault = 0;
-    std::optional<std::chrono::steady_clock::time_point> escAt, endedAt;
+    std::optional<std::chrono::steady_clock::time_point> escAt, endedAt, closedAt, monitoringAgainAt, recoveredAt;
     std::chrono::milliseconds longestWait{0};
     const Window start = screen.Child(IDC_TG_START);
     const Window completed = screen.Child(IDC_TG_COMPLETED_TESTS);
     const Window status = screen.Child(IDC_TG_STATUS);
     m_gauge->FanLog();
+    std::optional<BusyMachine> busy;
+    if (c.busyMachine)
+        busy.emplace();
     start.Click();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
     bool started = false;
@@ -285,6 +346,10 @@ TEST_P(FaultTest, TheFanStopsTheProgramAnswersAndTheFileKeepsOnlyFinishedTests)
                 continue;
             }
             if (closed && !m_program.IsRunning())
+                break;
+            // A program still there long after its close was answered will
+            // not end by itself.
+            if (closedAt && std::chrono::steady_clock::now() - *closedAt > 2 * kAnswerWithin)
                 break;
             // Every read goes to the program's own window procedure: a
             // program that stops answering fails it.
@@ -313,6 +378,7 @@ TEST_P(FaultTest, TheFanStopsTheProgramAnswersAndTheFileKeepsOnlyFinishedTests)
                 if (c.action == Action::kCloseMainWindow) {
                     m_main.Close();
                     closed = true;
+                    closedAt = std::chrono::steady_clock::now();
                 } else if (c.action == Action::kEscOnRingList) {
                     // The technician has the ring list in hand (its list
                     // opened and closed again) and presses Esc.
@@ -336,13 +402,32 @@ TEST_P(FaultTest, TheFanStopsTheProgramAnswersAndTheFileKeepsOnlyFinishedTests)
             bool told = c.message == nullptr && now != L"Idle - Monitoring";
             for (const std::wstring& text : m_technician.messages)
                 told = told || (c.message != nullptr && text.find(c.message) != std::wstring::npos);
-            if (faulted && idle && !recovered && !c.recover.empty() && told) {
+            // A gauge put right later is put right once the program reads
+            // it again, the fan command still unanswered.
+            if (faulted && idle && told && !monitoringAgainAt && now == L"Idle - Monitoring")
+                monitoringAgainAt = std::chrono::steady_clock::now();
+            const bool bRecoverNow =
+                c.recoverAfterMs == 0 ||
+                (monitoringAgainAt && std::chrono::steady_clock::now() - *monitoringAgainAt >
+                                          std::chrono::milliseconds(c.recoverAfterMs));
+            if (faulted && idle && !recovered && !c.recover.empty() && told && bRecoverNow) {
                 fanAtFault = m_gauge->AllFanCommands();
                 recovered = true;
+                recoveredAt = std::chrono::steady_clock::now();
                 for (const std::string& line : c.recover)
                     m_gauge->Require(line);
             }
-            if (started && idle && (now == L"Idle - Monitoring" || TextWhenAnswering(completed, longestWait) == L"2")) {
+            // After a late recovery the program is watched until the gauge
+            // has the fan stopped, for as long as a technician would wait.
+            const auto fanStopped = [&] {
+                const std::vector<int>& sent = m_gauge->AllFanCommands();
+                return !sent.empty() && sent.back() == fanOff;
+            };
+            const bool bWatching =
+                c.recoverAfterMs > 0 &&
+                (!recovered || (std::chrono::steady_clock::now() - *recoveredAt < 2 * kAnswerWithin && !fanStopped()));
+            if (started && idle && !bWatching &&
+                (now == L"Idle - Monitoring" || TextWhenAnswering(completed, longestWait) == L"2")) {
                 if (++quiet >= 10)
                     break;
             } else {
@@ -357,6 +442,7 @@ TEST_P(FaultTest, TheFanStopsTheProgramAnswersAndTheFileKeepsOnlyFinishedTests)
             throw;
         m_program.WaitExit(drive::Ms(20000));
     }
+    busy.reset();
     ASSERT_TRUE(faulted) << "the run never showed \"" << drive::Utf8(StatusOf(c.moment)) << "\"; asked:\n"
                          << drive::Utf8(m_technician.PromptsText());
     std::wstring asked;
@@ -369,6 +455,8 @@ TEST_P(FaultTest, TheFanStopsTheProgramAnswersAndTheFileKeepsOnlyFinishedTests)
     // Nothing paused the run: a fault ends it or lets it go on.
     for (const std::wstring& prompt : m_technician.prompts)
         EXPECT_EQ(prompt.find(L"Test Pause"), std::wstring::npos) << "the run was paused";
+    std::printf("[ waited   ] %s: the window's longest silence %lld ms\n", c.name,
+                static_cast<long long>(longestWait.count()));
     EXPECT_LE(longestWait.count(), kAnswerWithin.count()) << "the program kept the technician waiting";
     if (c.action == Action::kEscWhileReconnecting) {
         ASSERT_TRUE(escAt) << "the screen never said the gauge was sought again";
@@ -400,6 +488,22 @@ TEST_P(FaultTest, TheFanStopsTheProgramAnswersAndTheFileKeepsOnlyFinishedTests)
     if (c.outcome == Outcome::kProgramEnds) {
         EXPECT_TRUE(closed);
         m_program.WaitExit(drive::Ms(20000));
+        // The file opened from disk: saved on Yes (the finished test as it
+        // was, the interrupted one left out), untouched on No.
+        const std::filesystem::path file(opened);
+        const std::wstring after = walkthrough::ReadTestFile(file.wstring());
+        const bool bSaveAsked = asked.find(L"Do you wish to save") != std::wstring::npos;
+        if (std::wstring(c.saveAnswer) == L"Yes") {
+            EXPECT_TRUE(bSaveAsked) << "asked:\n" << drive::Utf8(asked);
+            EXPECT_GT(std::filesystem::last_write_time(file), openedWritten) << "Yes saved nothing";
+            EXPECT_EQ(TestLines(after, 1), TestLines(before, 1)) << "the finished test changed";
+            EXPECT_TRUE(TestLines(after, 2).empty()) << "the interrupted test was saved";
+            EXPECT_EQ(walkthrough::FileValue(after, L"D_Completed_Tests:"), L"1");
+            EXPECT_NE(after.find(kComment), std::wstring::npos) << "the comment was not saved";
+        } else {
+            EXPECT_TRUE(bSaveAsked) << "asked:\n" << drive::Utf8(asked);
+            EXPECT_EQ(after, before) << "the file changed without a Yes";
+        }
         return;
     }
     if (!recovered && !c.recover.empty())
@@ -452,6 +556,10 @@ INSTANTIATE_TEST_SUITE_P(
                   Action::kNone, Outcome::kEnds, L"Communication lost", L"IS NOT CONNECTED", true},
         FaultCase{"LateAnswerToAFanCommand", false, Moment::kAdjusting, {"fault late 16 0 1 310"}, {}, Action::kNone,
                   Outcome::kGoesOn, nullptr, nullptr, false},
+        // Deaf to the fan until well after the run: the gauge answers
+        // readings all along, and the stop is sent again until it is taken.
+        FaultCase{"DeafToFanCommandsUntilAfterTheRun", false, Moment::kAdjusting, {"fault silent 16 0 0"}, {"clear"},
+                  Action::kNone, Outcome::kEnds, L"Communication lost", L"IS NOT CONNECTED", true, 6000},
         FaultCase{"BuildingChannelOverRange", false, Moment::kAdjusting, {"plant fault overrange"}, {"plant clear"},
                   Action::kNone, Outcome::kEnds, L"Communication lost", L"IS OVER RANGE", false},
         FaultCase{"NetworkDropDuringBaselineComesBack", true, Moment::kBaseline, {"fault close any"}, {},
@@ -459,6 +567,11 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"NetworkDropDuringBaselineForGood", true, Moment::kBaseline, {"announce off", "fault close any"},
                   {"announce every 100"}, Action::kNone, Outcome::kEnds, L"Communication lost",
                   kReconnecting, false},
+        // Gone while the rest of the machine keeps every processor busy:
+        // the program still answers while it seeks the gauge again.
+        FaultCase{"NetworkDropDuringBaselineForGoodOnABusyMachine", true, Moment::kBaseline,
+                  {"announce off", "fault close any"}, {"announce every 100"}, Action::kNone, Outcome::kEnds,
+                  L"Communication lost", kReconnecting, false, 0, L"No", true},
         FaultCase{"NetworkDropDuringAdjustmentComesBack", true, Moment::kAdjusting, {"fault close any"}, {},
                   Action::kNone, Outcome::kGoesOn, nullptr, nullptr, false},
         FaultCase{"NetworkDropDuringAdjustmentForGood", true, Moment::kAdjusting, {"announce off", "fault close any"},
@@ -467,8 +580,12 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"EscWhileANetworkGaugeIsSoughtAgain", true, Moment::kAdjusting,
                   {"announce off", "fault close any"}, {"announce every 100"}, Action::kEscWhileReconnecting,
                   Outcome::kEnds, L"Communication lost", kReconnecting, true},
+        // The close box (SC_CLOSE); the program asks whether to save the
+        // changed test (Yes or No: the question offers no Cancel).
         FaultCase{"MainWindowClosedDuringAdjustment", false, Moment::kAdjusting, {}, {}, Action::kCloseMainWindow,
-                  Outcome::kProgramEnds, nullptr, nullptr, false},
+                  Outcome::kProgramEnds, nullptr, nullptr, false, 0, L"No"},
+        FaultCase{"MainWindowClosedDuringAdjustmentAndSaved", false, Moment::kAdjusting, {}, {},
+                  Action::kCloseMainWindow, Outcome::kProgramEnds, nullptr, nullptr, false, 0, L"Yes"},
         FaultCase{"EscOnTheRingList", false, Moment::kAdjusting, {}, {}, Action::kEscOnRingList, Outcome::kGoesOn,
                   nullptr, nullptr, false}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });

@@ -233,13 +233,7 @@ TEST_F(SimulatedGaugeReadmeRun, DefaultsCompleteATestThatRecoversTheSimulatedBui
     EXPECT_EQ(printed(R"(Exponent \(n\) = (\d+\.\d+))"), formatted("%.3f", n)) << report;
 
     // The saved test opened again: its test screen shows the same n50.
-    m_program.Menu({L"File", L"New Test"});
-    m_program.WaitWindow(L"Test Standard Selection").Click(IDOK);
-    m_program.WaitWindow(L"Equipment Information").Click(IDOK);
-    m_program.WaitWindow(L"Building Test Info");
-    m_program.Menu({L"File", L"Retrieve Existing Test"});
-    m_program.ChooseFile(path);
-    m_program.WaitWindow(Match::TitleContains(L"readme-test - "));
+    walkthrough::ReopenTestFile(m_program, path);
     m_program.Menu({L"Goto", L"Test Graph"});
     const Window reopened = m_program.WaitWindow(L"Test Graph");
     EXPECT_EQ(reopened.Child(IDC_TG_COMPLETED_TESTS).Text(), L"1");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numeric>
 #include <optional>
 #include <sstream>
@@ -61,6 +62,18 @@ const RingCalibration& FanRing(int ring)
     return rings[ring < 0 || ring > 3 ? 0 : ring];
 }
 
+const ManualGridRow& ManualGrid(int row)
+{
+    static const ManualGridRow rows[] = {
+        {1241, 1261, 1243, 1244}, {1246, 1267, 1248, 1249}, {1051, 1268, 1254, 1255}, {1257, 1269, 1259, 1260},
+        {1291, 1284, 1298, 1305}, {1292, 1285, 1299, 1306}, {1293, 1286, 1300, 1307}, {1294, 1287, 1301, 1308},
+        {1295, 1288, 1302, 1309}, {1237, 1252, 1239, 1240}, {1275, 1273, 2352, 2353}, {1276, 1274, 2354, 2355},
+    };
+    if (row < 0 || row >= static_cast<int>(std::size(rows)))
+        throw drive::Failure(L"the manual data grid has no row " + std::to_wstring(row + 1));
+    return rows[row];
+}
+
 void Technician::NewTest(const NewTestChoices& choices)
 {
     m_program.Menu({L"File", L"New Test"});
@@ -113,6 +126,10 @@ void Technician::NewTest(const NewTestChoices& choices)
     };
     drive::WaitUntil([&] { return active() == choices.zones; }, L"the zones asked for in the zonal set-up dialog",
                      drive::Ms(5000), [&] { return setup.Listing(); });
+    const int nameIds[] = {IDC_ZONE_NAME_P3, IDC_ZONE_NAME_P4, IDC_ZONE_NAME_P5,
+                           IDC_ZONE_NAME_P6, IDC_ZONE_NAME_P7, IDC_ZONE_NAME_P8};
+    for (size_t z = 0; z < choices.zoneNames.size() && z < 6; ++z)
+        setup.Child(nameIds[z]).Type(choices.zoneNames[z]);
     setup.Click(IDOK);
     setup.WaitGone();
 }
@@ -336,6 +353,92 @@ void Technician::RunTest(const Window& screen, const std::function<void()>& onTi
                          L"\"); the program's windows:\n" + m_program.Listing(false));
 }
 
+Window Technician::NewManualTest(const std::wstring& standard)
+{
+    NewTestChoices choices;
+    choices.standard = standard;
+    NewTest(choices);
+    const Window settings = m_program.WaitWindow(Match::Title(L"Test Settings"));
+    settings.Child(IDC_SETTINGS_MANUAL).SetChecked(true);
+    settings.Click(IDC_SETTINGS_NEXT);
+    settings.WaitGone();
+    // EN 13829 and ISO 9972 have their data page on the way.
+    Window screen;
+    drive::WaitUntil(
+        [&] {
+            for (const Window& w : m_program.Windows(Match::Class(L"#32770"))) {
+                if (Contains(w.Text(), L"Test Graph (Manual Method)")) {
+                    screen = w;
+                    return true;
+                }
+                if (Contains(w.Text(), L"Data Entry") && w.IsEnabled()) {
+                    w.Click(L"Next");
+                    w.WaitGone();
+                }
+            }
+            return false;
+        },
+        L"the manual test screen", drive::Ms(15000), [&] { return m_program.Listing(false); });
+    screen.Click(IDC_TG_DATA_TABLE);
+    return m_program.WaitWindow(L"Manual Text Data Entry");
+}
+
+void Technician::EnterBaselineReadings(const Window& grid, const std::wstring& before, const std::wstring& after)
+{
+    grid.Click(IDC_MANUAL_BASELINE_BUTTON);
+    const Window baseline = m_program.WaitWindow(L"Baseline Data Entry");
+    baseline.Child(IDC_BASELINE_SOURCE_READINGS).SetChecked(true);
+    baseline.Child(IDC_BASELINE_PRE_READINGS).Type(before);
+    baseline.Child(IDC_BASELINE_POST_READINGS).Type(after);
+    const std::wstring average = baseline.Child(IDC_BASELINE_PRE_AVG).Text();
+    baseline.Click(IDOK);
+    baseline.WaitGone();
+    grid.Child(IDC_MANUAL_PRE_AVG).WaitText(average);
+}
+
+void Technician::EnterManualEnvironment(const Window& grid)
+{
+    grid.Click(IDC_MANUAL_ENVIRONMENT);
+    Window page;
+    drive::WaitUntil(
+        [&] {
+            const Window top = m_program.Top();
+            if (top && top.Find(Match::Id(IDC_ENV_OUTDOOR).IncludingHidden()))
+                page = top;
+            return static_cast<bool>(page);
+        },
+        L"the environment page of the manual data grid", m_program.Timeout(), [&] { return m_program.Listing(false); });
+    if (environment.barometricPa > 0.0) {
+        page.Child(IDC_ENV_SOURCE_PRESSURE).SetChecked(true);
+        // The choice enables the pressure's field once the page has taken it.
+        const Window field = page.Child(IDC_ENV_PRESSURE);
+        field.WaitEnabled();
+        std::wostringstream pressure;
+        pressure << environment.barometricPa;
+        field.Type(pressure.str());
+    }
+    // The temperatures as a prompt of a run has them typed, and OK.
+    AnswerDialog(page);
+}
+
+void Technician::EnterManualRows(const Window& grid, const std::vector<ManualRow>& rows)
+{
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const ManualGridRow& cells = ManualGrid(static_cast<int>(r));
+        grid.Child(cells.building).Type(rows[r].building);
+        grid.Child(cells.ring).Select(FanRing(rows[r].ring).name);
+        grid.Child(cells.fanPressure).Type(rows[r].fanPressure);
+    }
+    // Out of the last fan pressure, into a field that takes nothing typed
+    // here (the baseline average, which the baseline page fills), and the
+    // grid fills the last flow.
+    grid.Child(IDC_MANUAL_PRE_AVG).Click();
+    if (!rows.empty()) {
+        const Window flow = grid.Child(ManualGrid(static_cast<int>(rows.size()) - 1).flow);
+        drive::WaitUntil([&] { return !flow.Text().empty(); }, L"the flow of the last row", m_program.Timeout());
+    }
+}
+
 void Technician::SaveTest(const std::wstring& path)
 {
     m_program.Menu({L"File", L"Save Current Test File"});
@@ -416,7 +519,8 @@ FitTolerance ToleranceFromNoise(const std::vector<SavedPoint>& points, double bu
     return {4.0 * seN + 0.005, 4.0 * seLnC + 0.005};
 }
 
-double ExpectedFlowFactor(const std::wstring& standard, double n, double indoor, double outdoor, int mode)
+double ExpectedFlowFactor(const std::wstring& standard, double n, double indoor, double outdoor, int mode,
+                          double barometricPa)
 {
     const double tIn = kKelvin + indoor;
     const double tOut = kKelvin + outdoor;
@@ -431,8 +535,8 @@ double ExpectedFlowFactor(const std::wstring& standard, double n, double indoor,
         auto viscosity = [](double t) { return std::sqrt(t) * 1.45800004247576e-06 / (110.4000015258789 / t + 1.0); };
         viscosityTerm = std::pow(viscosity(mode == 0 ? tIn : tOut) / viscosity(293.1499938964844), 2.0 * n - 1.0);
     } else {
-        rhoIn = 101325.0 / (kGasConstant * tIn);
-        rhoOut = 101325.0 / (kGasConstant * tOut);
+        rhoIn = barometricPa / (kGasConstant * tIn);
+        rhoOut = barometricPa / (kGasConstant * tOut);
     }
     if (mode == 0)
         return std::sqrt(kReferenceDensity / rhoOut) * (rhoOut / rhoIn) * viscosityTerm *

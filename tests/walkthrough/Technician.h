@@ -38,6 +38,7 @@ struct NewTestChoices {
     std::wstring method = L"Auto";          // "Auto" or "Semi-Auto"
     std::wstring samples = L"10";           // samples per station
     std::vector<int> zones;                 // zone channels 3 to 8 switched on
+    std::vector<std::wstring> zoneNames;    // typed for P3, P4 ... (the dialog's own names otherwise)
 };
 
 // What the technician measured: temperatures in °C, typed in the unit the
@@ -46,7 +47,25 @@ struct Environment {
     double indoorC = 20.0;
     double outdoorC = 0.0;
     std::wstring altitude = L"0";
+    // Measured where the page takes a barometric pressure (Pa); 0: the
+    // page's standard pressure is kept.
+    double barometricPa = 0.0;
 };
+
+// A row of a manual test as read off the gauges and typed into the Manual
+// Text Data Entry grid: building pressure, ring (1 ring A, 2 ring B, ...)
+// and fan pressure, as typed.
+struct ManualRow {
+    std::wstring building;
+    int ring;
+    std::wstring fanPressure;
+};
+// The grid's controls of row r (0 to 11): building pressure, ring list, fan
+// pressure and fan flow.
+struct ManualGridRow {
+    int building, ring, fanPressure, flow;
+};
+const ManualGridRow& ManualGrid(int row);
 
 class Technician {
 public:
@@ -102,6 +121,21 @@ public:
     // Installs a ring on the simulated fan (0 open, 1 ring A, ...).
     void InstallRing(int newRing);
 
+    // File > New Test of this standard as a manual test, through its pages
+    // to the manual test screen, and its Data Table: the grid, open.
+    drive::Window NewManualTest(const std::wstring& standard);
+    // In the open Manual Text Data Entry grid, each returning once the grid
+    // shows what was entered:
+    // the baseline page (EN 13829, ISO 9972), its individual readings typed
+    // one a line, OK;
+    void EnterBaselineReadings(const drive::Window& grid, const std::wstring& before, const std::wstring& after);
+    // the environment page: the temperatures of `environment` in the unit
+    // the page names, and its barometric pressure where given; OK;
+    void EnterManualEnvironment(const drive::Window& grid);
+    // the rows from the first, each cell typed and left as a technician
+    // leaves it (into the next cell), the ring chosen from its list.
+    void EnterManualRows(const drive::Window& grid, const std::vector<ManualRow>& rows);
+
     // File > Save Current Test File under this path (replacing a file
     // there); returns once the whole file is there.
     void SaveTest(const std::wstring& path);
@@ -136,7 +170,9 @@ FitTolerance ToleranceFromNoise(const std::vector<SavedPoint>& points, double bu
                                 double buildingNoise, double fanNoise, int samples);
 
 // The flow factor of each standard's rule for the entered temperatures
-// (°C), at sea level, for pressurization (0) or depressurization (1).
-double ExpectedFlowFactor(const std::wstring& standard, double n, double indoor, double outdoor, int mode);
+// (°C), for pressurization (0) or depressurization (1): at sea level, or
+// (EN 13829, ISO 9972) at the entered barometric pressure (Pa).
+double ExpectedFlowFactor(const std::wstring& standard, double n, double indoor, double outdoor, int mode,
+                          double barometricPa = 101325.0);
 
 }  // namespace walkthrough

@@ -275,6 +275,11 @@ std::string PlantLine(double c, double n, double noise, const char* direction)
 void ProgramTest::SetUp()
 {
     RemoveProgramState();
+    StartProgramOnWhatItKept();
+}
+
+void ProgramTest::StartProgramOnWhatItKept()
+{
     m_program.Start(ProgramPath(), {}, ProgramFolder());
     // The welcome panel comes first and closes at the next second after a
     // click; on its own it would stay five seconds.
@@ -289,6 +294,37 @@ void ProgramTest::SetUp()
         panel.WaitGone();
     }
     m_main = m_program.WaitWindow(L"Test File Not Open");
+}
+
+void ProgramTest::EndProgram()
+{
+    m_program.Menu({L"File", L"Exit"});
+    // A test that changed is offered for saving first: the question whether
+    // to save, answered No. The windows go as the program ends, and a read
+    // of one that has gone then fails.
+    drive::WaitUntil(
+        [&] {
+            try {
+                if (!m_program.IsRunning())
+                    return true;
+                for (const drive::Window& box : m_program.Windows(drive::Match::Class(L"#32770"))) {
+                    const drive::Window no = box.Find(drive::Match::Title(L"No").AndClass(L"Button"));
+                    if (!no || !box.IsEnabled() || box.StaticTexts().find(L"save") == std::wstring::npos)
+                        continue;
+                    no.Click();
+                    box.WaitGone();
+                    break;
+                }
+                return false;
+            } catch (const drive::Failure&) {
+                if (!m_program.IsRunning())
+                    return true;
+                throw;
+            }
+        },
+        L"the program to end after File > Exit", drive::Ms(20000), [&] { return m_program.Listing(false); });
+    if (m_program.WaitExit() != 0)
+        throw drive::Failure(L"the program ended with a failure code after File > Exit");
 }
 
 void ProgramTest::TearDown()
@@ -335,6 +371,19 @@ std::string PdfText(const std::wstring& pdf)
         },
         L"the text of " + pdf, drive::Ms(30000));
     return text;
+}
+
+drive::Window ReopenTestFile(drive::Program& program, const std::wstring& path)
+{
+    program.Menu({L"File", L"New Test"});
+    program.WaitWindow(L"Test Standard Selection").Click(IDOK);
+    program.WaitWindow(L"Equipment Information").Click(IDOK);
+    program.WaitWindow(L"Building Test Info");
+    program.Menu({L"File", L"Retrieve Existing Test"});
+    program.ChooseFile(path);
+    std::wstring name = path.substr(path.find_last_of(L'\\') + 1);
+    name = name.substr(0, name.find_last_of(L'.'));
+    return program.WaitWindow(drive::Match::TitleContains(name + L" - "));
 }
 
 }  // namespace walkthrough

@@ -44,6 +44,12 @@ std::string UnixPath(const std::wstring& windowsPath);
 // is whole once it ends with one and stops growing.
 std::string PdfText(const std::wstring& pdf);
 
+// A saved test file opened again as a technician comes back to it: a new
+// test first (its defaults taken), then File > Retrieve Existing Test;
+// returns the main window once its caption names the file (without its
+// extension).
+drive::Window ReopenTestFile(drive::Program& program, const std::wstring& path);
+
 // The gauge simulator (tools/GaugeSimulator.cpp) on the far end of a pair
 // of joined COM ports: the gauge pair of tools/scan-ports (started by CTest
 // with the serial pairs), COM221 for the simulator and COM211 for the
@@ -107,6 +113,13 @@ class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // The program started again on what it kept (registry, data folder),
+    // past its welcome panel; m_main is its main window.
+    void StartProgramOnWhatItKept();
+    // File > Exit, answering "No" to saving a changed test; returns once the
+    // program has ended (cleanly: what it keeps is written on the way out).
+    void EndProgram();
 
     drive::Program m_program;
     drive::Window m_main;

@@ -171,15 +171,7 @@ TEST_P(WholeTest, FromNewTestToTheSavedFile)
     EXPECT_EQ(walkthrough::FileValue(text, L"Micromanometer_Serial_Number:"), std::to_wstring(kGaugeSerial));
 
     // Opened again, the program shows it by its name and holds its test.
-    m_program.Menu({L"File", L"New Test"});
-    m_program.WaitWindow(L"Test Standard Selection").Click(IDOK);
-    m_program.WaitWindow(L"Equipment Information").Click(IDOK);
-    m_program.WaitWindow(L"Building Test Info");
-    m_program.Menu({L"File", L"Retrieve Existing Test"});
-    m_program.ChooseFile(path);
-    const std::wstring fileName = path.substr(path.find_last_of(L'\\') + 1);
-    // The caption names the test without its extension.
-    const Window main = m_program.WaitWindow(Match::TitleContains(fileName.substr(0, fileName.size() - 4) + L" - "));
+    const Window main = walkthrough::ReopenTestFile(m_program, path);
     EXPECT_TRUE(main.IsVisible());
     m_program.Menu({L"Goto", L"Test Graph"});
     const Window reopened = m_program.WaitWindow(Match::TitleContains(L"Test Graph"));
