@@ -542,6 +542,7 @@ public:
     }
 
     const std::vector<std::wstring>& Findings() const { return m_findings; }
+    int Windows() const { return m_nWindows; }
     std::wstring Summary() const
     {
         return m_size + L": " + std::to_wstring(m_nWindows) + L" windows, " + std::to_wstring(m_nTexts) +
@@ -1017,6 +1018,9 @@ TEST_P(LayoutSurveyOnScreen, TheFinishedTestsPages)
     SurveyDialogOf(grid, IDC_MANUAL_ENVIRONMENT, L"Temperature", IDOK);
     grid.Click(IDOK);
     grid.WaitGone();
+    // Every page above was measured (the grid's temperature page only with
+    // the main window maximised); what they showed is judged at the end.
+    EXPECT_EQ(m_survey->Windows(), SurveysFixedDialogs() ? 9 : 8) << drive::Utf8(m_survey->Summary());
 }
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, LayoutSurveyOnScreen,

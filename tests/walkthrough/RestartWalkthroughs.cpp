@@ -289,4 +289,7 @@ TEST_F(RestartTest, TheFoldersOfTestFilesAndReportsAreKept)
     m_program.ChooseFile(L"second.pdf");
     drive::WaitUntil([&] { return walkthrough::FileExists(reports + L"\\second.pdf"); },
                      L"the second PDF report in the folder of the first", m_program.Timeout());
+    // Not where the file dialog was last used (the test file's folder).
+    EXPECT_FALSE(walkthrough::FileExists(tests + L"\\second.pdf"));
+    EXPECT_TRUE(walkthrough::FileExists(tests + L"\\kept.bld"));
 }
