@@ -9,6 +9,7 @@
 #include "framework/FileDialog.h"
 #include "pdfdriver/PdfDriverOptions.h"
 #include "pdfdriver/PdfPrinter.h"
+#include "report/PrintFrame.h"
 #include "res/resource.h"
 
 namespace {
@@ -28,6 +29,21 @@ int ShowDriverMessage(HWND hOwner, const wchar_t* pszText)
 }
 
 }  // namespace
+
+void CSimbrel1View::OnFilePdfTestReport()
+{
+    PdfReport(kReportTest);
+}
+
+void CSimbrel1View::OnFilePdfGraphReport()
+{
+    PdfReport(kReportGraph);
+}
+
+void CSimbrel1View::OnFilePdfZoneDataReport()
+{
+    PdfReport(kReportZoneData);
+}
 
 void CSimbrel1View::PdfReport(int nType)
 {

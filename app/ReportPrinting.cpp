@@ -10,11 +10,11 @@
 #include "pages/BusinessInfoDialog.h"
 #include "pages/CommentsDialog.h"
 #include "report/LangPreviewView.h"
-#include "report/MarkupText.h"
 #include "report/PrintFrame.h"
 #include "report/ReportLogos.h"
 #include "res/resource.h"
 #include "testrun/TestGraph1.h"
+#include "textlayout/MarkupText.h"
 
 namespace {
 

@@ -3,11 +3,12 @@
 // maths object, and holds the state several subsystems share.
 #pragma once
 
+#include <vector>
+
 #include "app/KeyValueText.h"
 #include "comm/GaugeJobs.h"
 #include "comm/WifiDeviceInfo.h"
 #include "framework/Framework.h"
-#include "report/PrintFrame.h"
 
 class CBaselineDataEntry;
 class CBuildingInfoDialog;
@@ -22,8 +23,10 @@ class CEquipmentInfoDialogIntl;
 class CFanCalibrationDialog;
 class CISO9972DataEntryDialog;
 class CManualDataEntryDialog;
+class CMarkupText;
 class CQarCommunications;
 class CQarMathFunctions;
+struct CReportCommandInput;
 class CTemperatureAndAltitudeEntry;
 class CTemperatureAndBarometricPressure;
 class CTemperatureEntryDialog;
@@ -290,9 +293,9 @@ public:
     CString m_strPdfFileName;
     wchar_t* m_pszSavedPdfProfile = nullptr;   // the driver's, freed with CoTaskMemFree
     long m_nSavedPdfProfile = 0;
-    void OnFilePdfTestReport() { PdfReport(kReportTest); }
-    void OnFilePdfGraphReport() { PdfReport(kReportGraph); }
-    void OnFilePdfZoneDataReport() { PdfReport(kReportZoneData); }
+    void OnFilePdfTestReport();
+    void OnFilePdfGraphReport();
+    void OnFilePdfZoneDataReport();
     void PdfReport(int nType);
     int AskPdfFileName();
     void FinishPdfOutput();

@@ -424,9 +424,9 @@ void CSimbrel1View::ClearViewBackground()
     CClientDC dc(this);
     CRect rc;
     GetClientRect(&rc);
-    HGDIOBJ hOldBrush = ::SelectObject(dc.GetSafeHdc(), ::GetStockObject(WHITE_BRUSH));
+    CGdiObject* pOldBrush = dc.SelectStockObject(WHITE_BRUSH);
     dc.Rectangle(&rc);
-    ::SelectObject(dc.GetSafeHdc(), hOldBrush);
+    dc.SelectObject(pOldBrush);
 }
 
 // ---------------------------------------------------------------------------

@@ -381,9 +381,9 @@ void CSimbrel1View::CreatePageFont(CWnd* pPage, double dFactor)
 
     double dScale = GetPageFontScale(this) * dFactor;
     if (GetSafeHwnd() != nullptr) {
-        if (HDC hDC = ::GetDC(m_hWnd)) {
-            const double dDpi = ::GetDeviceCaps(hDC, LOGPIXELSX);
-            ::ReleaseDC(m_hWnd, hDC);
+        CClientDC dc(this);
+        if (dc.GetSafeHdc() != nullptr) {
+            const double dDpi = dc.GetDeviceCaps(LOGPIXELSX);
             dScale *= 96.0 / ((dDpi - 96.0) / 7.0 + 96.0);
         }
     }

@@ -100,10 +100,12 @@ void CSimbrel1View::OnTimer(UINT_PTR nIDEvent)
     if (m_pTestGraph == nullptr)
         return;
     CTestGraph1& screen = *m_pTestGraph;
-    // 1.
+    // Links being closed or made again are left alone: a tick would read
+    // from gauges that are going away.
     if (m_bDisconnecting || screen.m_Reconnecting)
         return;
-    // 2.
+    // The keep-alive timer only keeps idle network gauges connected; it does
+    // none of the tick's work.
     if (nIDEvent == kTimerKeepAlive) {
         SendKeepAlives();
         return;
@@ -142,7 +144,10 @@ void CSimbrel1View::OnTimer(UINT_PTR nIDEvent)
         return in;
     };
 
-    // 3. to 5.
+    // Whether this tick may work at all: not while a PDF is written or a gauge
+    // identified again, nor while earlier work (a check, a step, an idle
+    // reading, a dialog, the open fan list) is still under way; the tick after
+    // an idle reading rests, and off line only the status is shown.
     CTickInput in = gather();
     switch (PlanTickGate(in)) {
     case TickGate::Ignore:
@@ -161,7 +166,9 @@ void CSimbrel1View::OnTimer(UINT_PTR nIDEvent)
     // dialog of this one must not clear the mark early.
     const int bWasInTick = m_bInTick;
     m_bInTick = 1;
-    // 6.
+    // The status line first, so that a gauge lost since the last tick shows
+    // before this tick's work; a recheck of the devices rebuilds the screen
+    // for the new set.
     if (screen.m_bShown) {
         if (m_bRecheckDevices) {
             // The new window starts at its template's size: it takes the
@@ -176,7 +183,8 @@ void CSimbrel1View::OnTimer(UINT_PTR nIDEvent)
             screen.UpdateDeviceStatus(0);
         }
     }
-    // 7. to 10.
+    // Then this tick's one piece of work: the periodic channel check, a step
+    // of the running test, or an idle reading.
     in = gather();
     in.bAllConnected = AreAllPortsConnected();
     switch (PlanTickWork(in)) {
@@ -196,7 +204,7 @@ void CSimbrel1View::OnTimer(UINT_PTR nIDEvent)
     case TickWork::None:
         break;
     }
-    // 11.
+    // The work is done: the next tick may start its own.
     m_bIdleRunning = 0;
     m_bStepRunning = 0;
     m_bInTick = bWasInTick;

@@ -10,9 +10,9 @@
 #include "app/Simbrel1View.h"
 #include "app/TestSettingsDialog.h"
 #include "comm/DevicePanelPainter.h"
-#include "report/MarkupText.h"
 #include "res/resource.h"
 #include "testrun/TestGraph1.h"
+#include "textlayout/MarkupText.h"
 
 namespace {
 

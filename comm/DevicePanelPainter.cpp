@@ -3,9 +3,9 @@
 #include "app/Globals.h"
 #include "app/Simbrel1View.h"
 #include "comm/QarCommunications.h"
-#include "report/MarkupText.h"
-#include "report/TextTable.h"
 #include "res/resource.h"
+#include "textlayout/MarkupText.h"
+#include "textlayout/TextTable.h"
 
 namespace {
 

@@ -146,10 +146,12 @@ void CCommentsDialog::FitCommentEdit()
                        ? m_pView->m_pPageFont
                        : pField->GetFont();
     HFONT hFont = pFont != nullptr ? static_cast<HFONT>(pFont->m_hObject) : nullptr;
-    HDC hDC = ::GetDC(m_hWnd);
-    if (hDC == nullptr)
+    // The DC goes back with its own font when the scope ends.
+    CClientDC dc(this);
+    if (dc.GetSafeHdc() == nullptr)
         return;
-    HGDIOBJ hOldFont = hFont != nullptr ? ::SelectObject(hDC, hFont) : nullptr;
+    if (hFont != nullptr)
+        dc.SelectObject(pFont);
 
     LOGFONTW logFont{};
     int h = 0;
@@ -157,7 +159,7 @@ void CCommentsDialog::FitCommentEdit()
         h = std::abs(static_cast<int>(logFont.lfHeight));
     if (h == 0) {
         TEXTMETRICW metrics{};
-        ::GetTextMetricsW(hDC, &metrics);
+        dc.GetTextMetrics(&metrics);
         h = metrics.tmHeight;
     }
 
@@ -180,7 +182,7 @@ void CCommentsDialog::FitCommentEdit()
     for (int i = 0; i < nLines; ++i) {
         const CString strLine = lines.Next();
         RECT rcText{0, 0, 0, 0};
-        ::DrawTextW(hDC, strLine.GetString(), strLine.GetLength(), &rcText,
+        dc.DrawText(strLine.GetString(), strLine.GetLength(), &rcText,
                     DT_CALCRECT | DT_NOCLIP | DT_SINGLELINE | DT_NOPREFIX);
         const int w = rcText.right - rcText.left;
         if (w <= T)
@@ -204,10 +206,6 @@ void CCommentsDialog::FitCommentEdit()
         pField->SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(Lm, Rm));
         pField->SetWindowText(m_strComments.GetString());
     }
-
-    if (hOldFont != nullptr)
-        ::SelectObject(hDC, hOldFont);
-    ::ReleaseDC(m_hWnd, hDC);
 }
 
 void CCommentsDialog::UpdateCommentText()

@@ -1066,14 +1066,16 @@ void CManualDataEntryDialog::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemS
         if (bSelected) {
             const RECT& rc = lpDrawItemStruct->rcItem;
             const int nWidth = std::max(1, static_cast<int>(std::lround((rc.bottom - rc.top) / 16.0)));
-            HPEN hPen = ::CreatePen(PS_SOLID, nWidth, RGB(0, 0, 0));
-            HGDIOBJ hOld = ::SelectObject(lpDrawItemStruct->hDC, hPen);
-            ::MoveToEx(lpDrawItemStruct->hDC, rc.left, rc.bottom - 1, nullptr);
-            ::LineTo(lpDrawItemStruct->hDC, rc.left, rc.top);
-            ::LineTo(lpDrawItemStruct->hDC, rc.right - 1, rc.top);
-            ::LineTo(lpDrawItemStruct->hDC, rc.right - 1, rc.bottom - 1);
-            ::SelectObject(lpDrawItemStruct->hDC, hOld);
-            ::DeleteObject(hPen);
+            // The button's DC is only borrowed: the view lets it go unreleased.
+            CPen pen(PS_SOLID, nWidth, RGB(0, 0, 0));
+            CDC dc;
+            dc.Attach(lpDrawItemStruct->hDC);
+            CPen* pOld = dc.SelectObject(&pen);
+            dc.MoveTo(rc.left, rc.bottom - 1);
+            dc.LineTo(rc.left, rc.top);
+            dc.LineTo(rc.right - 1, rc.top);
+            dc.LineTo(rc.right - 1, rc.bottom - 1);
+            dc.SelectObject(pOld);
         }
         return;
     }
@@ -1082,8 +1084,7 @@ void CManualDataEntryDialog::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemS
 
 void CManualDataEntryDialog::OnPaint()
 {
-    PAINTSTRUCT ps;
-    HDC hDC = ::BeginPaint(GetSafeHwnd(), &ps);
+    CPaintDC dc(this);
     RECT rcClient;
     ::GetClientRect(GetSafeHwnd(), &rcClient);
     RECT rcTab = {};
@@ -1092,8 +1093,6 @@ void CManualDataEntryDialog::OnPaint()
         ::MapWindowPoints(nullptr, GetSafeHwnd(), reinterpret_cast<POINT*>(&rcTab), 2);
     }
     RECT rcBand = {rcClient.left, rcClient.top, rcClient.right, rcTab.bottom};
-    HBRUSH hBrush = ::CreateSolidBrush(::GetSysColor(COLOR_ACTIVECAPTION));
-    ::FillRect(hDC, &rcBand, hBrush);
-    ::DeleteObject(hBrush);
-    ::EndPaint(GetSafeHwnd(), &ps);
+    CBrush brush(::GetSysColor(COLOR_ACTIVECAPTION));
+    dc.FillRect(&rcBand, &brush);
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "pages/BusinessInfoDialog.h"
-#include "report/MarkupText.h"
 #include "res/resource.h"
+#include "textlayout/MarkupText.h"
 
 int GetLineHeight(CDC* pDC)
 {

@@ -12,6 +12,7 @@
 #include "framework/GdiObject.h"
 #include "framework/Geometry.h"
 #include "framework/String.h"
+#include "textlayout/FittingWidth.h"
 
 class CBusinessInfoDialog;
 class CMarkupText;
@@ -98,14 +99,7 @@ int GetLineHeight(CDC* pDC);
 // runs past the paper's edge or into the next column. A text that fits
 // comes back unchanged. A longer one is cut at the end with "...", and
 // one with no room for a single character before it comes back empty.
-// A text that is cut keeps a sixteenth of the room free: Wine's PostScript
-// printer places the glyphs at the font's own advances, and a long line
-// came out 2.3 % wider than the extent its DC gave, all of it to the
-// right, so that a centred line needs twice that.
-constexpr int GetFittingWidth(int nRoom)
-{
-    return nRoom - nRoom / 16;
-}
+// A text that is cut is cut to GetFittingWidth of its room.
 CString FitTextToWidth(CDC* pDC, const CString& strText, int nWidth);
 // Each line of a text broken at line feeds, fitted alone.
 CString FitLinesToWidth(CDC* pDC, const CString& strText, int nWidth);

@@ -11,12 +11,12 @@
 #include "pages/CommentsDialog.h"
 #include "pages/EquipmentInfoDialogIntl.h"
 #include "pages/ManualDataEntryDialog.h"
-#include "report/MarkupText.h"
 #include "report/PrintFrame.h"
 #include "report/TestReport.h"
-#include "report/TextTable.h"
 #include "res/resource.h"
 #include "testrun/TestGraph1.h"
+#include "textlayout/MarkupText.h"
+#include "textlayout/TextTable.h"
 
 CTestDataPageChoice ChooseTestDataPage(int nPage, const int nCompletedTests[2], const int bTwoPages[2][32])
 {

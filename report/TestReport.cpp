@@ -14,10 +14,10 @@
 #include "pages/BuildingInfoDialog.h"
 #include "pages/EN13829DataEntryDialog.h"
 #include "pages/ISO9972DataEntryDialog.h"
-#include "report/MarkupText.h"
 #include "report/PrintFrame.h"
 #include "res/resource.h"
 #include "testrun/TestGraph1.h"
+#include "textlayout/MarkupText.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "pages/EquipmentInfoDialogIntl.h"
 #include "pages/ISO9972DataEntryDialog.h"
 #include "report/PrintFrame.h"
-#include "report/TextTable.h"
 #include "res/resource.h"
 #include "testrun/TestGraph1.h"
+#include "textlayout/TextTable.h"
 
 namespace {
 

@@ -14,7 +14,7 @@ void CTestGraph1::CruiseStep()
         return;
     const int d = g_nCurrentDirection == 0 ? 0 : 1;
 
-    // 1. A ring chosen in the fan list meanwhile: the fan stops for the change.
+    // A ring chosen in the fan list meanwhile: the fan stops for the change.
     if (m_nOperatorRingRequest >= 0) {
         SetFanSpeed(0.0);
         const int nRing = m_nOperatorRingRequest;
@@ -31,14 +31,14 @@ void CTestGraph1::CruiseStep()
         m_nSpeedSignBefore = SpeedChangeSign(m_FanSpeed - m_dPreviousSpeed);
     }
 
-    // 2. The adjustment negates the pressure for a depressurization slot.
+    // The adjustment negates the pressure for a depressurization slot.
     m_dPreviousSpeed = m_FanSpeed;
     AdjustFanStep(m_dFan, m_dBuilding, m_dBaseline, m_dCruisePressure, m_dGain * pSettings->m_dFanAdjust,
                   IsDepressurization(d));
-    // 3.
+    // A stop now pending ends the step before the gain adapts.
     if (m_bStopPending)
         return;
-    // 4. A cruise caps the gain at 20 whatever the device.
+    // A cruise caps the gain at 20 whatever the device.
     m_nSpeedSignAfter = SpeedChangeSign(m_FanSpeed - m_dPreviousSpeed);
     m_dGain = AdaptGain(m_dGain, m_nSpeedSignBefore, m_nSpeedSignAfter, IsGaugeFamilyPrimary(), 1);
 }

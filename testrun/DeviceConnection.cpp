@@ -532,34 +532,26 @@ void CTestGraph1::ShowLowBatteryWarning(int bShow, int i)
     const int nHeight = rc.Height();
     rc.OffsetRect(0, nHeight);
     rc.left += rc.Width() / 6;
-    const HDC hdc = ::GetDC(m_hWnd);
+    // The font outlives the DC, which gives the window's DC back with its
+    // own font selected again before the page font is deleted.
+    CFont pageFont;
+    CClientDC dc(this);
     if (!bShow) {
-        ::FillRect(hdc, &rc, ::GetSysColorBrush(COLOR_BTNFACE));
-        ::ReleaseDC(m_hWnd, hdc);
+        ::FillRect(dc, &rc, ::GetSysColorBrush(COLOR_BTNFACE));
         return;
     }
-    const HBRUSH hYellow = ::CreateSolidBrush(RGB(255, 228, 0));
-    ::FillRect(hdc, &rc, hYellow);
-    ::DeleteObject(hYellow);
-    HFONT hOld = nullptr;
-    HFONT hPageFont = nullptr;
-    if (m_pView != nullptr && m_pView->m_PageLogFont.lfHeight != 0) {
-        hPageFont = ::CreateFontIndirectW(&m_pView->m_PageLogFont);
-        hOld = static_cast<HFONT>(::SelectObject(hdc, hPageFont));
-    }
+    CBrush yellow(RGB(255, 228, 0));
+    dc.FillRect(&rc, &yellow);
+    if (m_pView != nullptr && m_pView->m_PageLogFont.lfHeight != 0 && pageFont.CreateFontIndirect(&m_pView->m_PageLogFont))
+        dc.SelectObject(&pageFont);
     CString strFormat;
     strFormat.LoadString(IDS_LOW_BATTERY_LINE);
     CString strText;
     const CQarCommunications* pLink = Link(i);
     strText.Format(strFormat.GetString(), pLink != nullptr ? pLink->m_strModelSerial.GetString() : L"");
-    ::SetBkMode(hdc, TRANSPARENT);
-    RECT rcText = rc;
-    ::DrawTextW(hdc, strText.GetString(), -1, &rcText, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    if (hPageFont != nullptr) {
-        ::SelectObject(hdc, hOld);
-        ::DeleteObject(hPageFont);
-    }
-    ::ReleaseDC(m_hWnd, hdc);
+    dc.SetBkMode(TRANSPARENT);
+    CRect rcText = rc;
+    dc.DrawText(strText, &rcText, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
 void CTestGraph1::RefreshChannelLabels()
@@ -600,8 +592,8 @@ void CTestGraph1::DrawChannelLabels()
     // The graph repaints its area (the plot and a margin to its right)
     // over anything there, so a caption ends before it begins.
     const int nGraphRight = m_rcPlot.IsRectEmpty() ? 0 : m_rcPlot.right + m_rcPlot.Height() / 40;
-    const HDC hdc = ::GetDC(m_hWnd);
-    ::SetBkMode(hdc, TRANSPARENT);
+    CClientDC dc(this);
+    dc.SetBkMode(TRANSPARENT);
     for (int k = 0; k < 2; ++k) {
         CWnd* pReadout = GetDlgItem(nReadouts[k]);
         if (pReadout == nullptr)
@@ -612,18 +604,16 @@ void CTestGraph1::DrawChannelLabels()
         CString strText;
         strText.Format(L"%s Ch %s", pLink->m_strModelSerial.GetString(), pszChannels[k]);
         const CRect rcRoom(nGraphRight + rc.Height() / 4, rc.top, rc.left - 2, rc.bottom);
-        const CChannelLabelFit fit = FitChannelLabel(hdc, strText, rc.Height() * 6 / 10, rcRoom);
-        const HGDIOBJ hOld = ::SelectObject(hdc, fit.hFont);
-        RECT rcText = fit.rcText;
-        ::DrawTextW(hdc, fit.strText.GetString(), -1, &rcText, DT_RIGHT | DT_NOPREFIX);
+        CChannelLabelFit fit = FitChannelLabel(&dc, strText, rc.Height() * 6 / 10, rcRoom);
+        CFont* pOld = dc.SelectObject(&fit.font);
+        CRect rcText = fit.rcText;
+        dc.DrawText(fit.strText, &rcText, DT_RIGHT | DT_NOPREFIX);
         m_rcChannelLabel[k] = fit.rcText;
-        ::SelectObject(hdc, hOld);
-        ::DeleteObject(fit.hFont);
+        dc.SelectObject(pOld);
     }
-    ::ReleaseDC(m_hWnd, hdc);
 }
 
-CTestGraph1::CChannelLabelFit CTestGraph1::FitChannelLabel(HDC hdc, const CString& strText, int nHeight,
+CTestGraph1::CChannelLabelFit CTestGraph1::FitChannelLabel(CDC* pDC, const CString& strText, int nHeight,
                                                            const CRect& rcRoom)
 {
     // Arial of nHeight pixels on one line where the caption fits the room;
@@ -633,39 +623,36 @@ CTestGraph1::CChannelLabelFit CTestGraph1::FitChannelLabel(HDC hdc, const CStrin
     CString strTwoLines = strText;
     if (nChannelAt > 0)
         strTwoLines = strText.Left(nChannelAt) + L"\n" + strText.Mid(nChannelAt + 1);
-    auto extent = [hdc](const CString& str, int nPixels, HFONT* phFont) {
-        *phFont = ::CreateFontW(-nPixels, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FF_SWISS, L"Arial");
-        const HGDIOBJ hOld = ::SelectObject(hdc, *phFont);
-        RECT rc{0, 0, 0, 0};
-        ::DrawTextW(hdc, str.GetString(), -1, &rc, DT_CALCRECT | DT_NOPREFIX);
-        ::SelectObject(hdc, hOld);
-        return CSize(rc.right - rc.left, rc.bottom - rc.top);
+    // Each new size replaces (and so deletes) the font of the size before.
+    auto extent = [pDC](const CString& str, int nPixels, CFont* pFont) {
+        pFont->CreateFont(-nPixels, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FF_SWISS, L"Arial");
+        CFont* pOld = pDC->SelectObject(pFont);
+        CRect rc(0, 0, 0, 0);
+        pDC->DrawText(str, &rc, DT_CALCRECT | DT_NOPREFIX);
+        pDC->SelectObject(pOld);
+        return CSize(rc.Width(), rc.Height());
     };
     // The largest font of at most nPixels in which str fits the room.
-    auto largest = [&](const CString& str, int nPixels, HFONT* phFont, CSize* pSize) {
+    auto largest = [&](const CString& str, int nPixels, CFont* pFont, CSize* pSize) {
         for (;; --nPixels) {
-            *pSize = extent(str, nPixels, phFont);
+            *pSize = extent(str, nPixels, pFont);
             const bool bFits = pSize->cx <= rcRoom.Width() && pSize->cy <= rcRoom.Height();
             if (bFits || nPixels <= 6)
                 return nPixels;
-            ::DeleteObject(*phFont);
         }
     };
     CChannelLabelFit fit;
     CSize size;
-    int nPixels = largest(strText, std::max(nHeight, 6), &fit.hFont, &size);
+    int nPixels = largest(strText, std::max(nHeight, 6), &fit.font, &size);
     fit.strText = strText;
     if (nPixels < nHeight && nChannelAt > 0) {
-        HFONT hTwo = nullptr;
+        CFont two;
         CSize sizeTwo;
-        const int nTwo = largest(strTwoLines, std::max(nHeight, 6), &hTwo, &sizeTwo);
+        const int nTwo = largest(strTwoLines, std::max(nHeight, 6), &two, &sizeTwo);
         if (nTwo > nPixels) {
-            ::DeleteObject(fit.hFont);
-            fit.hFont = hTwo;
+            fit.font = std::move(two);
             fit.strText = strTwoLines;
             size = sizeTwo;
-        } else {
-            ::DeleteObject(hTwo);
         }
     }
     const int nTop = rcRoom.top + (rcRoom.Height() - size.cy) / 2;
@@ -677,12 +664,11 @@ void CTestGraph1::EraseChannelLabels()
 {
     if (!m_bShown || GetSafeHwnd() == nullptr)
         return;
-    const HDC hdc = ::GetDC(m_hWnd);
+    CClientDC dc(this);
     for (const CRect& rc : m_rcChannelLabel) {
         if (!rc.IsRectEmpty())
-            ::FillRect(hdc, &rc, ::GetSysColorBrush(COLOR_BTNFACE));
+            ::FillRect(dc, &rc, ::GetSysColorBrush(COLOR_BTNFACE));
     }
-    ::ReleaseDC(m_hWnd, hdc);
 }
 
 void CTestGraph1::RefreshZoneChannelLabels()
@@ -723,7 +709,7 @@ CRect CTestGraph1::GetZoneLabelRoom(int z, int nLine)
     return CRect(rc.left - nGap / 2 + 1, nAt, rc.right + (nGap - nGap / 2) - 1, nAt + nLineHeight);
 }
 
-CRect CTestGraph1::DrawFittedLabel(HDC hdc, const CString& strText, int nHeight, const CRect& rcRoom)
+CRect CTestGraph1::DrawFittedLabel(CDC* pDC, const CString& strText, int nHeight, const CRect& rcRoom)
 {
     if (rcRoom.IsRectEmpty() || strText.IsEmpty())
         return CRect(0, 0, 0, 0);
@@ -731,26 +717,25 @@ CRect CTestGraph1::DrawFittedLabel(HDC hdc, const CString& strText, int nHeight,
     // room on one line, or broken between its words over several; at the
     // smallest size it is cut at the room's edges.
     constexpr int kSmallest = 6;
-    HFONT hFont = nullptr;
+    // Each new size replaces (and so deletes) the font of the size before.
+    CFont font;
     UINT nFormat = DT_SINGLELINE;
     CSize size;
     for (int nPixels = std::max(nHeight, kSmallest); nPixels >= kSmallest; --nPixels) {
-        if (hFont != nullptr)
-            ::DeleteObject(hFont);
-        hFont = ::CreateFontW(-nPixels, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FF_SWISS, L"Arial");
-        const HGDIOBJ hOld = ::SelectObject(hdc, hFont);
+        font.CreateFont(-nPixels, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FF_SWISS, L"Arial");
+        CFont* pOld = pDC->SelectObject(&font);
         bool bFits = false;
         for (const UINT nTry : {UINT(DT_SINGLELINE), UINT(DT_WORDBREAK)}) {
-            RECT rc{0, 0, nTry == DT_WORDBREAK ? rcRoom.Width() : 0, 0};
-            ::DrawTextW(hdc, strText.GetString(), -1, &rc, nTry | DT_CALCRECT | DT_NOPREFIX);
-            size = CSize(rc.right - rc.left, rc.bottom - rc.top);
+            CRect rc(0, 0, nTry == DT_WORDBREAK ? rcRoom.Width() : 0, 0);
+            pDC->DrawText(strText, &rc, nTry | DT_CALCRECT | DT_NOPREFIX);
+            size = CSize(rc.Width(), rc.Height());
             nFormat = nTry;
             if (size.cx <= rcRoom.Width() && size.cy <= rcRoom.Height()) {
                 bFits = true;
                 break;
             }
         }
-        ::SelectObject(hdc, hOld);
+        pDC->SelectObject(pOld);
         if (bFits)
             break;
     }
@@ -758,11 +743,10 @@ CRect CTestGraph1::DrawFittedLabel(HDC hdc, const CString& strText, int nHeight,
     const int nTall = std::min(static_cast<int>(size.cy), rcRoom.Height());
     const int nLeft = rcRoom.left + (rcRoom.Width() - nWidth) / 2;
     const CRect rcText(nLeft, rcRoom.top, nLeft + nWidth, rcRoom.top + nTall);
-    const HGDIOBJ hOld = ::SelectObject(hdc, hFont);
-    RECT rcDraw = rcText;
-    ::DrawTextW(hdc, strText.GetString(), -1, &rcDraw, nFormat | DT_CENTER | DT_NOPREFIX);
-    ::SelectObject(hdc, hOld);
-    ::DeleteObject(hFont);
+    CFont* pOld = pDC->SelectObject(&font);
+    CRect rcDraw = rcText;
+    pDC->DrawText(strText, &rcDraw, nFormat | DT_CENTER | DT_NOPREFIX);
+    pDC->SelectObject(pOld);
     return rcText;
 }
 
@@ -779,8 +763,8 @@ void CTestGraph1::DrawZoneChannelLabels()
     // Redrawn with every repaint of the status line: what the last drawing
     // covered goes first, so that a caption that changed leaves nothing.
     EraseZoneChannelLabels();
-    const HDC hdc = ::GetDC(m_hWnd);
-    ::SetBkMode(hdc, TRANSPARENT);
+    CClientDC dc(this);
+    dc.SetBkMode(TRANSPARENT);
     const int nHighest = GetHighestChannel();
     for (int nChannel = CTestSettingsDialog::kFirstZone; nChannel <= CTestSettingsDialog::kLastZone; ++nChannel) {
         const int z = nChannel - CTestSettingsDialog::kFirstZone;
@@ -790,20 +774,18 @@ void CTestGraph1::DrawZoneChannelLabels()
             continue;
         // Under the zone's name, in its readout's own room.
         m_rcZoneChannelLabel[z] =
-            DrawFittedLabel(hdc, m_strZoneCaption[z], rcFirst.Height() * 6 / 10, GetZoneLabelRoom(z, 1));
+            DrawFittedLabel(&dc, m_strZoneCaption[z], rcFirst.Height() * 6 / 10, GetZoneLabelRoom(z, 1));
     }
-    ::ReleaseDC(m_hWnd, hdc);
 }
 
 void CTestGraph1::EraseZoneChannelLabels()
 {
     if (!m_bShown || GetSafeHwnd() == nullptr)
         return;
-    const HDC hdc = ::GetDC(m_hWnd);
+    CClientDC dc(this);
     for (CRect& rc : m_rcZoneChannelLabel) {
         if (!rc.IsRectEmpty())
-            ::FillRect(hdc, &rc, ::GetSysColorBrush(COLOR_BTNFACE));
+            ::FillRect(dc, &rc, ::GetSysColorBrush(COLOR_BTNFACE));
         rc.SetRectEmpty();
     }
-    ::ReleaseDC(m_hWnd, hdc);
 }

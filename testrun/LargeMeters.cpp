@@ -224,7 +224,7 @@ void CTestGraph1::DrawZoneLabels(CDC* pDC)
         // A zone's readout is shown once a channel reads it.
         if (pReadout == nullptr || (::GetWindowLongW(pReadout->GetSafeHwnd(), GWL_STYLE) & WS_VISIBLE) == 0)
             continue;
-        DrawFittedLabel(pDC->GetSafeHdc(), pSettings->m_strZoneName[d][nChannel], (7 * h) / 8,
+        DrawFittedLabel(pDC, pSettings->m_strZoneName[d][nChannel], (7 * h) / 8,
                         GetZoneLabelRoom(nChannel - 3, 0));
     }
     pDC->SetBkMode(nOldMode);

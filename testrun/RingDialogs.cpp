@@ -70,12 +70,13 @@ int CChangeRingDialog::FitWarning(int nTaller)
     const int nLength = ::GetWindowTextLengthW(hWarning);
     std::wstring text(static_cast<size_t>(nLength) + 1, L'\0');
     ::GetWindowTextW(hWarning, text.data(), nLength + 1);
-    const HDC hdc = ::GetDC(hWarning);
-    const HGDIOBJ hOld = ::SelectObject(hdc, reinterpret_cast<HFONT>(::SendMessageW(hWarning, WM_GETFONT, 0, 0)));
     RECT rcText{0, 0, 0, 0};
-    ::DrawTextW(hdc, text.c_str(), nLength, &rcText, DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS);
-    ::SelectObject(hdc, hOld);
-    ::ReleaseDC(hWarning, hdc);
+    {
+        CClientDC dc(hWarning);
+        CFont* pOld = dc.SelectObject(CFont::FromHandle(reinterpret_cast<HFONT>(::SendMessageW(hWarning, WM_GETFONT, 0, 0))));
+        dc.DrawText(text.c_str(), nLength, &rcText, DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS);
+        dc.SelectObject(pOld);
+    }
     RECT rcWarning;
     ::GetClientRect(hWarning, &rcWarning);
     const int nMore = std::max(0, static_cast<int>(rcText.bottom - rcWarning.bottom) - nTaller);

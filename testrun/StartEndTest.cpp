@@ -124,7 +124,8 @@ int CTestGraph1::StartTest()
         RestartFluctuationWatch();
         return 0;
     }
-    // 1.
+    // A fresh start: nothing of an earlier run (a fault, a baseline, a
+    // sample asked for, the zone readings) carries into this one.
     m_bTestStarting = 1;
     m_bFaultStop = 0;
     m_bBaselineRunning = 0;
@@ -137,14 +138,15 @@ int CTestGraph1::StartTest()
             m_ZoneReading[1][c - kFirstZoneChannel] = 0.0;
     }
     m_nLowPressureCount = 0;
-    // 2.
+    // The graph and the flow corrections for this slot's direction and
+    // targets, before anything is measured.
     m_DensityMode[d] = IsDepressurization(d);
     SetDefaultTargets();
     ComputeFlowCorrections(d);
     UpdateRingCalibration(d);
     RecalculateGraph(d);
     RedrawGraph();
-    // 3. The running test's opening marker goes at the end of the slot.
+    // The running test's opening marker goes at the end of the slot.
     if (m_CruiseMode == 0)
         m_nFirstEntryOfTest[d] = m_StationCount[d];
     if (m_CompletedTests[d] > 0 && m_CruiseMode == 0) {
@@ -152,14 +154,16 @@ int CTestGraph1::StartTest()
         m_bCurveValid = 1;
         RedrawGraph();
     }
-    // 4.
+    // The fan stands still while the technician gets ready, with no ring
+    // change or stop left over.
     SetFanSpeed(0.0);
     m_bLiveMarkerErased = 1;
     m_nPreviousRing = -1;
     m_bStopPending = 0;
     m_bUserStop = 0;
     SetStatusText(IDS_WAITING_FOR_OPERATOR, CString());
-    // 5.
+    // The checks that refuse a start come before the fan turns; then the
+    // opening baseline with the fan inlet covered.
     const int nStandard = pSettings->m_nStandard;
     // A start refused leaves no stop pending for a run that never began.
     auto refuse = [this]() {
@@ -236,11 +240,12 @@ int CTestGraph1::StartTest()
     } else if (!AutoZeroAll()) {
         m_bStopPending = 1;
     }
-    // 6.
+    // A stopped baseline or a failed zero ends the start here.
     SetStatusText(IDS_WAITING_FOR_OPERATOR, CString());
     if (m_bStopPending)
         return refuse();
-    // 7.
+    // The technician confirms the ring on the fan before it turns;
+    // terminating here ends a cruise too.
     CRingTypeDialog ringDialog(this);
     ringDialog.m_pView = m_pView;
     ringDialog.m_chFanCode = GetFanCode();
@@ -257,7 +262,8 @@ int CTestGraph1::StartTest()
         }
         return refuse();
     }
-    // 8.
+    // The ring chosen; a test takes an entry of its own as its opening
+    // marker (a cruise stores nothing).
     m_CurrentRing[d] = ringDialog.m_nInstalledRing;
     UpdateFanLabels();
     if (m_CruiseMode == 0) {
@@ -266,7 +272,8 @@ int CTestGraph1::StartTest()
         m_TargetP[d][k] = 0.0;
         ++m_StationCount[d];
     }
-    // 9.
+    // Fan control and reading window from rest, so that the first step
+    // starts clean.
     UpdateRingCalibration(d);
     RecalculateGraph(d);
     RedrawGraph();
@@ -287,7 +294,8 @@ int CTestGraph1::StartTest()
     m_bSpeedPredictionArmed = 0;
     m_nRequestedRing = -1;
     m_nControllerState = 0;
-    // 10.
+    // The fan starts at the set percentage; from here on the timer's steps
+    // run the test.
     StartFanAtPercent(pSettings->m_dFanStartPercent);
     m_bTestRunning = 1;
     m_nRunDevices = m_DevicesInUse;
@@ -305,7 +313,8 @@ double CTestGraph1::MeasureBaseline(double& dMean, double& dStdDev, int& nCount,
     const int nStandard = GetStandard();
     const bool bSeconds = IsEnIso(nStandard) && m_CruiseMode != 2;
     CQarMathFunctions math;
-    // 1.
+    // The readouts empty, so that no earlier figure shows while the baseline
+    // is measured.
     m_bBaselineFailed = 0;
     const int nDevices = m_DevicesInUse;
     SetStatusText(IDS_MEASURING_BASELINE, CString());
@@ -316,7 +325,8 @@ double CTestGraph1::MeasureBaseline(double& dMean, double& dStdDev, int& nCount,
     m_strBaseline.Empty();
     if (m_bShown && GetSafeHwnd() != nullptr)
         UpdateData(FALSE);
-    // 2.
+    // The sums go on from the readings gathered before (nCount of mean
+    // dMean); the start is kept for a restart when a gauge comes back.
     dStdDev = 1.0;
     double dSum = nCount * dMean;
     double dZoneSum[kZoneChannels] = {};
@@ -350,9 +360,10 @@ double CTestGraph1::MeasureBaseline(double& dMean, double& dStdDev, int& nCount,
         return 0.0;
     };
 
-    // 3.
+    // One reading a pass, until enough are gathered, the technician stops
+    // or a gauge is lost.
     for (int i = 0;;) {
-        // 3.1 A stop asked for with the Start button or Esc/Enter.
+        // A stop asked for with the Start button or Esc/Enter.
         bool bAsk = false;
         MSG msg;
         if (::PeekMessageW(&msg, nullptr, kPointerDown, kPointerDown, PM_NOREMOVE)) {
@@ -382,7 +393,7 @@ double CTestGraph1::MeasureBaseline(double& dMean, double& dStdDev, int& nCount,
         } else {
             PumpMessages();
         }
-        // 3.2 One reading.
+        // One reading.
         double dReading = 0.0;
         int bRead = 0;
         int nFailed = 0;
@@ -402,7 +413,7 @@ double CTestGraph1::MeasureBaseline(double& dMean, double& dStdDev, int& nCount,
                 return 0.0;
             }
             CQarCommunications* pFailed = Link(nFailed);
-            // 3.3 A network gauge comes back: this measurement starts again.
+            // A network gauge comes back: this measurement starts again.
             if (pFailed != nullptr && pFailed->m_bNetwork && nDevices > 0 &&
                 ReconnectWifiDevice(nFailed, pFailed->m_nSerial, nDevices) == nDevices) {
                 dMean = dStartMean;
@@ -419,7 +430,7 @@ double CTestGraph1::MeasureBaseline(double& dMean, double& dStdDev, int& nCount,
                 SetStatusText(-1, strStatus);
                 continue;
             }
-            // 3.4
+            // The gauge stays lost: the baseline fails and the technician is told.
             ShowCommunicationLost(g_bVerboseWifiErrors && Link(0) != nullptr ? Link(0)->m_strLastError : CString(),
                                   1);
             if (CQarCommunications* pLink = Link(0))
@@ -430,7 +441,7 @@ double CTestGraph1::MeasureBaseline(double& dMean, double& dStdDev, int& nCount,
             m_bBaselineRunning = 0;
             return 0.0;
         }
-        // 3.5 Above the building pressure limit.
+        // Above the building pressure limit.
         CTestSettingsDialog* pSettings = m_pSettings != nullptr ? m_pSettings : view.m_pSettings;
         if (pSettings != nullptr && std::fabs(dReading) > pSettings->m_dHighPressureLimit) {
             CTestPauseDialog dialog(this);
@@ -448,14 +459,15 @@ double CTestGraph1::MeasureBaseline(double& dMean, double& dStdDev, int& nCount,
                 return 0.0;
             }
         }
-        // 3.6
+        // The European standards keep every second's reading with the test.
         if (bSeconds && i < kBaselineSeconds) {
             if (bPreTest)
                 m_PreBaselineSeconds[d][t][i] = dReading;
             else
                 m_PostBaselineSeconds[d][t][i] = dReading;
         }
-        // 3.7
+        // The running mean and deviation, and for the European standards the
+        // means of the positive and negative readings.
         math.RunningMeanAndStdDev(dRunMean, dRunSd, i, dReading);
         dStdDev = dRunSd;
         dSum += dReading;
@@ -467,7 +479,7 @@ double CTestGraph1::MeasureBaseline(double& dMean, double& dStdDev, int& nCount,
             m_dBaselinePlus = sides.Plus();
             m_dBaselineMinus = sides.Minus();
         }
-        // 3.8 Zones.
+        // The zones' baselines.
         if (AreZonesShown()) {
             for (int c = kFirstZoneChannel; c <= GetHighestChannel() && c < kFirstZoneChannel + kZoneChannels; ++c) {
                 if (!IsZoneActive(c))
@@ -478,17 +490,18 @@ double CTestGraph1::MeasureBaseline(double& dMean, double& dStdDev, int& nCount,
                 m_strZoneReadout[z].Format(L"%3.1f", dZoneSum[z] / nCount);
             }
         }
-        // 3.9
+        // Count and mean on the screen as they grow.
         m_strSampleCount.Format(L"%d", i + 1);
         m_strBaseline.Format(L"%3.1f", dMean);
         SetItemText(m_strSampleCount, IDC_TG_SAMPLE_COUNT);
         SetItemText(m_strBaseline, IDC_TG_BASELINE);
         ++i;
-        // 3.10
+        // A set number of seconds for the European standards, else until the
+        // sampling is complete.
         if (bSeconds ? i > kBaselineSeconds - 1 : IsSamplingComplete(i) != 0)
             break;
     }
-    // 4.
+    // The zones' results go to the slot's current entry.
     const int k = std::clamp(m_StationCount[d], 0, kMaxEntries - 1);
     if (AreZonesShown()) {
         for (int c = kFirstZoneChannel; c <= GetHighestChannel() && c < kFirstZoneChannel + kZoneChannels; ++c) {
@@ -744,33 +757,35 @@ int CTestGraph1::AskCustomizeTargetsPlain()
 void CTestGraph1::EndTest()
 {
     const int d = Slot();
-    // 1.
+    // The live marker off the graph: the test's own points stand alone.
     if (!m_bLiveMarkerErased)
         DrawLiveMarker(m_dLiveMarkerP, m_dLiveMarkerQ);
     m_bLiveMarkerErased = 1;
-    // 2.
+    // Only a test with stations of its own and room for its closing marker
+    // is closed.
     if (m_nFirstEntryOfTest[d] + 1 < m_StationCount[d] && HasRoomForEntry(d)) {
         const int nStandard = GetStandard();
         const int t = std::clamp(m_CompletedTests[d], 0, kMaxTests - 1);
-        // 2.1
+        // The fan stops, and the technician covers its inlet for the closing
+        // baseline.
         SetFanSpeed(0.0);
         m_dManualSpeed = 0.0;
         SetControlText(IDC_TG_START, IDS_START_TEST_CAPTION);
         m_dGain = 1.0;
         SetStatusText(IDS_WAITING_FOR_OPERATOR, CString());
         ShowPrompt(IDS_COVER_FAN_INLET_END, 123);
-        // 2.2
+        // A failed zero stops the closing baseline.
         if (!AutoZeroAll())
             m_bStopPending = 1;
         const int k = m_StationCount[d];
         if (m_bStopPending) {
-            // 2.3 The test is closed with a baseline of 0.
+            // The test is closed with a baseline of 0.
             m_Pavg[d][k] = 0.0;
             for (int z = 0; z < kZoneChannels; ++z)
                 m_ZonePavg[d][z][k] = 0.0;
             ResetRunControls();
         } else {
-            // 2.4
+            // The closing baseline.
             m_bBaselineRunning = 1;
             m_nBaselineCount = 0;
             double dMean = 0.0;
@@ -810,7 +825,7 @@ void CTestGraph1::EndTest()
                 }
             }
         }
-        // 2.5 Close the test.
+        // Close the test.
         m_nPointIndex = 0;
         ++m_CompletedTests[d];
         m_Ring[d][k] = -1;
@@ -821,7 +836,8 @@ void CTestGraph1::EndTest()
         // entries goes back to here, not to before it.
         m_nEntriesAtStart = m_StationCount[d];
         FitDirection(m_Pavg[d], m_Qavg[d], m_Ring[d], UsedEntries(d), m_FitN[d], m_FitC[d], d);
-        // 2.6
+        // The readouts cleared and the graph redrawn with the closed test's
+        // curve; the results and the deviations follow.
         m_strFanPressure = L" ";
         m_strBuildingPressure = L" ";
         SetItemText(m_strFanPressure, IDC_TG_FAN_PRESSURE);
@@ -842,7 +858,8 @@ void CTestGraph1::EndTest()
         }
         ResetRunControls();
     }
-    // 3.
+    // Data changed by this version of the program: the file says so when
+    // saved.
     if (m_pView != nullptr)
         m_pView->m_strFileVersionTag = m_pView->GetProgramVersionTag();
 }

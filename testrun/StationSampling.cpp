@@ -59,7 +59,7 @@ void CTestGraph1::SampleStation()
 {
     const int d = Slot();
     CQarMathFunctions math;
-    // 1. The first sample: a fresh zero and reading.
+    // The first sample: a fresh zero and reading.
     if (m_nSampleCount == 0) {
         if (!m_bFlowTooSmall && !m_bLiveMarkerErased) {
             DrawLiveMarker(m_dLiveMarkerP, m_dLiveMarkerQ);
@@ -90,7 +90,7 @@ void CTestGraph1::SampleStation()
             m_pFanCalibration != nullptr ? m_pFanCalibration : (m_pView != nullptr ? m_pView->m_pFanCalibration : nullptr);
         m_dFlow = pCal != nullptr ? pCal->m_dSelC * std::pow(std::fabs(m_dFan), pCal->m_dSelN) : 0.0;
     }
-    // 2. Running means.
+    // Running means.
     const int k = m_nSampleCount;
     m_dMeanFan = math.RunningMean(m_dMeanFan, k, m_dFan);
     math.RunningMeanAndStdDev(m_dMeanBuilding, m_dSdBuilding, k, m_dBuilding);
@@ -104,7 +104,7 @@ void CTestGraph1::SampleStation()
             math.RunningMeanAndStdDev(m_dZoneMean[z], m_dZoneSd[z], k, m_ZoneReading[0][z]);
         }
     }
-    // 3. The sample on the graph.
+    // The sample on the graph.
     const int t = std::clamp(m_CompletedTests[d], 0, kMaxTests - 1);
     if (!m_bFlowTooSmall) {
         PlotLivePixel(m_dBuilding - m_dBaseline, m_FlowFactor[d][t] * m_dFlow);
@@ -113,11 +113,11 @@ void CTestGraph1::SampleStation()
             StartDisplayWatch();
         }
     }
-    // 4.
+    // The count on the screen, so that the technician sees the sampling go on.
     ++m_nSampleCount;
     m_strSampleCount.Format(L"%d", m_nSampleCount);
     SetItemText(m_strSampleCount, IDC_TG_SAMPLE_COUNT);
-    // 5.
+    // The station is stored once its sampling is complete.
     if (!IsSamplingComplete(m_nSampleCount))
         return;
     StoreStationPoint();
@@ -126,11 +126,12 @@ void CTestGraph1::SampleStation()
 void CTestGraph1::StoreStationPoint()
 {
     const int d = Slot();
-    // 1. The fan's limit on the adjusted pressure.
+    // The fan's limit on the adjusted pressure.
     if (m_pView != nullptr)
         m_pView->CheckAdjustedPressureLimit(std::fabs(m_dWindowMean), GetFanCode());
     RestartFluctuationWatch();
-    // 2.
+    // Sampling is over: the fan controls come back and the window starts
+    // empty for the next station.
     m_bSamplingDisplay = 0;
     EmptyReadingWindow();
     m_dGain = 1.0;
@@ -144,7 +145,7 @@ void CTestGraph1::StoreStationPoint()
         m_bStopPending = 1;
         return;
     }
-    // 3. The point, as measured.
+    // The point, as measured.
     const int k = m_StationCount[d];
     m_Qavg[d][k] = m_dMeanFlow;
     m_Pavg[d][k] = m_dMeanBuilding;
@@ -161,15 +162,15 @@ void CTestGraph1::StoreStationPoint()
     m_Pfan[d][k] = m_dMeanFan;
     m_Ring[d][k] = m_CurrentRing[d];
     m_TargetP[d][k] = m_Targets[d][std::clamp(m_nPointIndex, 0, kMaxTargets)];
-    // 4. Drawn clamped.
+    // Drawn clamped.
     ClampForDisplay(m_dMeanFlow, m_dMeanBuilding);
-    // 5.
+    // The point's scatter, and the counts that make room for the next one.
     m_QStdDev[d][k] = m_dSdFlow;
     m_PStdDev[d][k] = m_dSdBuilding;
     ++m_nPointIndex;
     ++m_StationCount[d];
     m_bSettled = 0;
-    // 6. Axis check.
+    // A point beyond the axes redraws the graph on new ones.
     const int t = std::clamp(m_CompletedTests[d], 0, kMaxTests - 1);
     const double Q = m_FlowFactor[d][t] * m_dMeanFlow;
     const double P = std::fabs(m_dMeanBuilding - m_dBaseline);
@@ -180,7 +181,7 @@ void CTestGraph1::StoreStationPoint()
         RedrawGraph();
         m_bLiveMarkerErased = 1;
     }
-    // 7. The point on the screen.
+    // The point on the screen.
     if (!m_bFlowTooSmall && m_bShown && GetSafeHwnd() != nullptr) {
         if (Q > m_dDrawnQmax || Q < m_dDrawnQmin) {
             RecalculateGraph(d);
@@ -190,14 +191,14 @@ void CTestGraph1::StoreStationPoint()
         CClientDC dc(this);
         m_rcMarker[d][k] = DrawPointMarker(&dc, d == 1, t, m_rcPlot, m_dMeanBuilding - m_dBaseline, Q);
     }
-    // 8. After the highest pressure the next window is full only after
+    // After the highest pressure the next window is full only after
     // eleven readings.
     if (m_bCollectAtHighest) {
         m_nWindowFill -= 1;
         m_bWindowFull = 0;
         m_bCollectAtHighest = 0;
     }
-    // 9. The next target, or the end of the list.
+    // The next target, or the end of the list.
     const double dNext = m_Targets[d][std::clamp(m_nPointIndex, 0, kMaxTargets)];
     // A slot with room only for the closing marker ends the test as if its
     // targets were exhausted.

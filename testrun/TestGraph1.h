@@ -468,13 +468,13 @@ public:
     void RefreshChannelLabels();
     void DrawChannelLabels();
     // Where and in which font a gauge caption stands: right-aligned in
-    // rcRoom, vertically centred. The caller deletes hFont.
+    // rcRoom, vertically centred.
     struct CChannelLabelFit {
-        HFONT hFont = nullptr;
+        CFont font;
         CString strText;   // the caption, or its two lines
         CRect rcText;
     };
-    static CChannelLabelFit FitChannelLabel(HDC hdc, const CString& strText, int nHeight, const CRect& rcRoom);
+    static CChannelLabelFit FitChannelLabel(CDC* pDC, const CString& strText, int nHeight, const CRect& rcRoom);
     void EraseChannelLabels();
     // The zone channel captions drawn when the zones are shown, else erased.
     void RefreshZoneChannelLabels();
@@ -488,7 +488,7 @@ public:
     // Text in the largest font of at most nHeight pixels that fits rcRoom on
     // one line or broken between words, centred at its top, cut at its edges
     // in the smallest font; the rectangle drawn in.
-    static CRect DrawFittedLabel(HDC hdc, const CString& strText, int nHeight, const CRect& rcRoom);
+    static CRect DrawFittedLabel(CDC* pDC, const CString& strText, int nHeight, const CRect& rcRoom);
     void EraseZoneChannelLabels();
     // The status line green, with the channel captions, while every link in
     // use is connected; the base colours otherwise.

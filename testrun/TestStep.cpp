@@ -200,7 +200,7 @@ void CTestGraph1::StepOnce()
     const wchar_t chMethod = GetCurrentMethod();
     const bool bCruise = m_CruiseMode != 0;
 
-    // 1. Pause.
+    // A pause asked for stops the fan and waits for the technician's choice.
     if (m_bPauseRequest) {
         SetFanSpeed(0.0);
         CTestPauseDialog dialog(this);
@@ -218,20 +218,21 @@ void CTestGraph1::StepOnce()
         m_bPauseRequest = 0;
         return;
     }
-    // 2.
+    // The flow's density correction follows the direction of the slot.
     m_DensityMode[d] = IsDepressurization(d);
-    // 3.
+    // A stop asked for since the last step ends the run before the gauges
+    // are read again.
     if (m_bStopPending) {
         HandleStop();
         return;
     }
-    // 4.
+    // The buttons follow the run's state at every step.
     UpdateRunControls();
 
     CFanCalibrationDialog* pCal =
         m_pFanCalibration != nullptr ? m_pFanCalibration : view.m_pFanCalibration;
     const double dRingMinimum = pCal != nullptr ? pCal->m_dSelMinFanPressure : 0.0;
-    // 5. Sample request.
+    // A sample the technician asked for.
     if (m_bSampleRequest) {
         if (m_dFan < dRingMinimum) {
             if (chMethod == L'A')
@@ -266,7 +267,8 @@ void CTestGraph1::StepOnce()
         }
     }
 
-    // 6. Re-zero.
+    // The gauges are zeroed again when due, so that drift stays out of the
+    // readings.
     PumpMessages();
     if (IsRezeroDue() && !AutoZeroAll()) {
         m_bStopPending = 1;
@@ -277,7 +279,7 @@ void CTestGraph1::StepOnce()
         return;
     }
 
-    // 7. Reading. A failed one takes the gauges out of use: the count to
+    // Reading. A failed one takes the gauges out of use: the count to
     // bring back is the one before it.
     const int nDevices = m_DevicesInUse;
     int nFailed = 0;
@@ -314,7 +316,7 @@ void CTestGraph1::StepOnce()
         return;
     }
 
-    // 8. Building pressure detection.
+    // Building pressure detection: the largest change seen so far.
     const double dP = m_dBuilding - m_dBaseline;
     m_dMaxBuildingChange = std::max(m_dMaxBuildingChange, std::fabs(dP));
     if (IsBuildingPressureMissing(m_dFan, m_FanSpeed, view.m_bShowPressureWarning, m_dMaxBuildingChange, m_dBuilding,
@@ -330,14 +332,14 @@ void CTestGraph1::StepOnce()
         return;
     }
 
-    // 9. Window and flow.
+    // The reading window and the flow.
     PushWindowValue(m_dReadingWindow, m_nWindowIndex, m_nWindowFill, m_bWindowFull, dP);
     if (m_nWindowFill >= 1)
         m_dWindowMean = WindowMean(m_dReadingWindow, m_nWindowFill);
     m_dFlow = pCal != nullptr ? pCal->m_dSelC * std::pow(std::fabs(m_dFan), pCal->m_dSelN) : 0.0;
     m_bFlowTooSmall = (m_dFlow < 0.1 || std::fabs(dP) < 0.1) ? 1 : 0;
 
-    // 10. Live point.
+    // The live point on the graph.
     const int t = std::clamp(m_CompletedTests[d], 0, kMaxTests - 1);
     if (!m_bFlowTooSmall && !m_bSamplingDisplay) {
         const double dCorrected = m_FlowFactor[d][t] * m_dFlow;
@@ -357,7 +359,7 @@ void CTestGraph1::StepOnce()
         }
     }
 
-    // 11. Touch and keys.
+    // A touch or key of the technician's while sampling.
     MSG msg;
     if (m_bSamplingDisplay && ::PeekMessageW(&msg, nullptr, kPointerDown, kPointerDown, PM_NOREMOVE)) {
         const CPoint pt(GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam));
@@ -381,7 +383,7 @@ void CTestGraph1::StepOnce()
     }
     PumpMessages();
 
-    // 12. The cruise branch is the cruise's own.
+    // A cruise drives the fan its own way.
     if (bCruise) {
         CruiseStep();
         return;
@@ -509,7 +511,7 @@ void CTestGraph1::StepOnce()
         }
     }
 
-    // 13. Ring change.
+    // A ring change asked for.
     if (m_nRequestedRing != -1) {
         SetFanSpeed(0.0);
         m_nPreviousRing = m_CurrentRing[d];
@@ -539,7 +541,7 @@ void CTestGraph1::StepOnce()
         StartFanAtPercent(dStartPercent);
     }
 
-    // 14. Sampling.
+    // Once the readings have settled, the station is sampled.
     if (m_bSettled)
         SampleStation();
 }

@@ -14,9 +14,9 @@
 #include "framework/File.h"
 #include "app/Simbrel1View.h"
 #include "report/Dib.h"
-#include "report/MarkupText.h"
 #include "report/ReportLogos.h"
-#include "report/TextTable.h"
+#include "textlayout/MarkupText.h"
+#include "textlayout/TextTable.h"
 
 namespace {
 

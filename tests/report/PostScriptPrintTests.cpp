@@ -31,14 +31,14 @@
 #include "pages/CommentsDialog.h"
 #include "pages/EquipmentInfoDialogIntl.h"
 #include "testrun/TestGraph1.h"
-#include "report/MarkupText.h"
 #include "report/PrintFrame.h"
 #include "report/ReportLogos.h"
 #include "tests/report/DamagedPictures.h"
-#include "report/TextTable.h"
 #include "testrun/TestGraph1.h"
 #include "tests/TestSupport.h"
 #include "tests/report/PictureFixtures.h"
+#include "textlayout/MarkupText.h"
+#include "textlayout/TextTable.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include "pages/BuildingInfoDialog.h"
 #include "pages/BusinessInfoDialog.h"
 #include "pages/CommentsDialog.h"
-#include "report/MarkupText.h"
 #include "report/PrintFrame.h"
 #include "res/resource.h"
 #include "testrun/TestGraph1.h"
 #include "tests/MetafileRecorder.h"
 #include "tests/TestSupport.h"
+#include "textlayout/MarkupText.h"
 
 namespace {
 

@@ -399,7 +399,10 @@ TEST_F(LargeMeterDrawing, ZoneChannelCaptionsAreDrawnAndErasedWithTheZones)
     s.m_DevicesInUse = 3;
     s.m_ChannelsInUse = 8;
     s.UpdateZoneLabels();
+    // Each caption tries font after font: none of them outlives the drawing.
+    const long nLive = CGdiObject::GetLiveObjectCount();
     s.RefreshChannelLabels();
+    EXPECT_EQ(CGdiObject::GetLiveObjectCount(), nLive);
     SaveScreenshot(hWnd, L"test-screen-zone-channel-captions.png");
     for (int z = 0; z < 6; ++z) {
         ASSERT_FALSE(s.m_rcZoneChannelLabel[z].IsRectEmpty()) << z + 3;

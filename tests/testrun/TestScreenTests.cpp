@@ -391,8 +391,11 @@ TEST_F(TestScreen, RoleNamesPortsAndScreenshot)
     view.m_pLink[0]->m_bGauge = 1;
     m_pScreen->SetStatusText(IDS_LOST_CONNECTION_RECONNECT, CString());
     m_pScreen->UpdateWindow();
+    // The captions' fonts and the warning's brush and font go with the drawing.
+    const long nLive = CGdiObject::GetLiveObjectCount();
     m_pScreen->RefreshChannelLabels();
     m_pScreen->ShowLowBatteryWarning(1, 0);
+    EXPECT_EQ(CGdiObject::GetLiveObjectCount(), nLive);
     EXPECT_FALSE(m_pScreen->m_rcChannelLabel[0].IsRectEmpty());
     SaveScreenshot(m_hWnd, L"test-screen-core.png");
     for (int i = 0; i < 2; ++i)

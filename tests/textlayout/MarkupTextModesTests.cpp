@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "report/MarkupText.h"
 #include "tests/MetafileRecorder.h"
+#include "textlayout/MarkupText.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "report/TextTable.h"
+#include "textlayout/TextTable.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "report/MarkupText.h"
-#include "report/PrintFrame.h"
+#include "textlayout/FittingWidth.h"
+#include "textlayout/MarkupText.h"
 
 int CTextTable::Allocate()
 {

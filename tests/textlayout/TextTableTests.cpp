@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "report/MarkupText.h"
-#include "report/TextTable.h"
 #include "tests/MetafileRecorder.h"
+#include "textlayout/MarkupText.h"
+#include "textlayout/TextTable.h"
 
 namespace {
 

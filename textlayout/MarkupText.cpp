@@ -1,4 +1,4 @@
-#include "report/MarkupText.h"
+#include "textlayout/MarkupText.h"
 
 #include <algorithm>
 #include <cwctype>
