@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <set>
+
+#include <zlib.h>
 
 #include "pdfdriver/TrueTypeSubset.h"
 
@@ -69,7 +72,47 @@ void AppendPdfNumber(std::string& s, double d)
     s += sz;
 }
 
-CPdfDocument::CPdfDocument(const std::wstring& strTitle) : m_strTitle(strTitle)
+bool DeflatePdfStream(const std::string& data, std::string& packed)
+{
+    uLongf nPacked = compressBound(static_cast<uLong>(data.size()));
+    packed.resize(nPacked);
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &nPacked, reinterpret_cast<const Bytef*>(data.data()),
+                  static_cast<uLong>(data.size()), Z_DEFAULT_COMPRESSION) != Z_OK) {
+        packed.clear();
+        return false;
+    }
+    packed.resize(nPacked);
+    return true;
+}
+
+bool InflatePdfStream(const std::string& packed, std::string& data)
+{
+    data.clear();
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return false;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    z.avail_in = static_cast<uInt>(packed.size());
+    char buffer[65536];
+    int nResult = Z_OK;
+    while (nResult == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(buffer);
+        z.avail_out = sizeof buffer;
+        nResult = inflate(&z, Z_NO_FLUSH);
+        data.append(buffer, sizeof buffer - z.avail_out);
+        // No progress with input left is damaged data, not a reason to spin.
+        if (nResult == Z_BUF_ERROR && z.avail_out == sizeof buffer)
+            break;
+        if (nResult == Z_BUF_ERROR)
+            nResult = Z_OK;
+    }
+    // Whole data ends the zlib stream exactly where the bytes end.
+    const bool bWhole = nResult == Z_STREAM_END && z.avail_in == 0;
+    inflateEnd(&z);
+    return bWhole;
+}
+
+CPdfDocument::CPdfDocument(const std::wstring& strTitle) : m_strTitle(strTitle), m_compressor(DeflatePdfStream)
 {
     m_hDC = ::CreateCompatibleDC(nullptr);
 }
@@ -228,9 +271,23 @@ std::string CPdfDocument::Finish()
         offsets[static_cast<size_t>(nObject)] = out.size();
         out += std::to_string(nObject) + " 0 obj\n";
     };
+    // Every stream is packed when that makes it smaller and the packed bytes
+    // unpack to the very bytes given; otherwise it goes in as it is, so a
+    // compressor that fails never costs the file.
+    std::string packed;
+    std::string check;
     auto stream = [&](const std::string& dict, const std::string& data) {
-        out += "<<" + dict + "/Length " + std::to_string(data.size()) + ">>\nstream\n";
-        out += data;
+        bool bPacked = false;
+        try {
+            bPacked = !data.empty() && m_compressor && m_compressor(data, packed) && packed.size() < data.size() &&
+                      InflatePdfStream(packed, check) && check == data;
+        } catch (const std::bad_alloc&) {
+            // No room to pack it: the plain bytes need none more.
+        }
+        const std::string& bytes = bPacked ? packed : data;
+        out += "<<" + dict + (bPacked ? "/Filter/FlateDecode" : "") + "/Length " + std::to_string(bytes.size()) +
+               ">>\nstream\n";
+        out += bytes;
         out += "\nendstream\nendobj\n";
     };
     auto ref = [](int n) { return std::to_string(n) + " 0 R"; };

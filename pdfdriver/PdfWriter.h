@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -59,6 +60,11 @@ public:
     // The whole file.
     std::string Finish();
 
+    // Packs a stream's bytes; false when it cannot. Tests put in one that
+    // fails or damages its output: such a stream is written as it is.
+    using Compressor = std::function<bool(const std::string& data, std::string& packed)>;
+    void SetCompressor(Compressor compressor) { m_compressor = std::move(compressor); }
+
 private:
     struct Image {
         int nWidth;
@@ -77,6 +83,7 @@ private:
     std::vector<std::unique_ptr<CPdfFont>> m_fonts;
     std::vector<Image> m_images;
     std::vector<Page> m_pages;
+    Compressor m_compressor;
 
     void Select(int nFont);
     int Advance(CPdfFont& font, WORD glyph);
@@ -84,3 +91,10 @@ private:
 
 // Appends a number with at most 3 decimals, as PDF operators take them.
 void AppendPdfNumber(std::string& s, double d);
+
+// The bytes in zlib's format, as a /FlateDecode stream holds them; false
+// when zlib fails.
+bool DeflatePdfStream(const std::string& data, std::string& packed);
+// The bytes a /FlateDecode stream holds unpacked; false when they are not
+// whole zlib data.
+bool InflatePdfStream(const std::string& packed, std::string& data);

@@ -1,9 +1,10 @@
 // Reports printed to PDF files through the PDF printer driver, as the
 // person does it: the file dialog, the driver's set-up and restore (on a
 // recording of the options object's calls), the driver's messages, the
-// file on disk, and the writer's speed against drawing the pages alone.
-// Each written report also leaves <name>.pdf and <name>.expect in
-// VUDADAR_PRINT_OUT for tests/report/check-printed-pages (pdftotext).
+// file on disk (qpdf --check finds nothing wrong with it), and the writer's
+// speed and file size against drawing the pages alone. Each written report
+// also leaves <name>.pdf and <name>.expect in VUDADAR_PRINT_OUT for
+// tests/report/check-printed-pages (pdftotext).
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "app/Globals.h"
 #include "app/Simbrel1View.h"
 #include "app/TestSettingsDialog.h"
+#include "calc/TestResultsDialog.h"
 #include "framework/Print.h"
 #include "pages/BusinessInfoDialog.h"
 #include "pages/CommentsDialog.h"
@@ -32,6 +35,7 @@
 #include "tests/TestSupport.h"
 #include "tests/report/DamagedPictures.h"
 #include "tests/report/PictureFixtures.h"
+#include "tests/report/QpdfCheck.h"
 
 namespace {
 
@@ -43,6 +47,22 @@ std::wstring PrintOutFolder()
 std::string Narrow(const std::wstring& s)
 {
     return std::string(s.begin(), s.end());
+}
+
+std::wstring Narrowed(const std::string& s)
+{
+    return std::wstring(s.begin(), s.end());
+}
+
+// A committed test file of tests/report/files.
+std::wstring ReportFile(const wchar_t* pszName)
+{
+    const char* pszSource = std::getenv("VUDADAR_SOURCE_DIR");
+    EXPECT_NE(pszSource, nullptr) << "VUDADAR_SOURCE_DIR must name the source folder";
+    std::wstring path = L"Z:" + Narrowed(pszSource != nullptr ? pszSource : "") + L"/tests/report/files/" + pszName;
+    for (wchar_t& ch : path)
+        ch = ch == L'/' ? L'\\' : ch;
+    return path;
 }
 
 // Records every call of the program on the options object and passes it on
@@ -265,6 +285,7 @@ TEST_F(PdfOutputTest, DriverCallsInTheirOrderAndTheFileWritten)
     EXPECT_EQ(m_pView->m_bPdfRunning, 0);
     EXPECT_EQ(m_pView->m_strPdfFileName, L"pdf-test-report.pdf");
     EXPECT_EQ(m_pView->m_pPageWriter, nullptr);
+    EXPECT_EQ(QpdfProblems(path), "");
     Expect(L"pdf-test-report", {"BUILDING LEAKAGE TEST", "Tight Homes Testing"});
 }
 
@@ -423,6 +444,7 @@ TEST_F(PdfOutputTest, LogosAreImagesAndADamagedOneIsReportedOnce)
         PdfTestReport(answerer, path);
         EXPECT_TRUE(answerer.messages.empty());
         EXPECT_NE(ReadBytes(path).find("/Subtype/Image"), std::string::npos);
+        EXPECT_EQ(QpdfProblems(path), "");
     }
     ASSERT_TRUE(WriteBytes(logo, "BM this is no bitmap"));
     {
@@ -435,6 +457,7 @@ TEST_F(PdfOutputTest, LogosAreImagesAndADamagedOneIsReportedOnce)
         EXPECT_TRUE(answerer.AllRepliesUsed());
         EXPECT_EQ(answerer.messages.size(), 1u);
         EXPECT_EQ(ReadBytes(path).rfind("%PDF", 0), 0u);
+        EXPECT_EQ(QpdfProblems(path), "");
         Expect(L"pdf-damaged-logo", {"BUILDING LEAKAGE TEST"});
     }
 }
@@ -465,6 +488,10 @@ LogoInDataFolder PlaceInDataFolder(const DamagedPicture& picture)
 TEST_F(PdfOutputTest, EachDamagedLogoInTheDataFolderStillGivesThePdf)
 {
     const std::wstring folder(m_pView->m_strDataFolder.GetString());
+    // Each file is kept for qpdf, which checks them all at the end.
+    const std::wstring kept = MakeTempFolder(L"pdfdamagedlogos");
+    std::vector<std::wstring> files;
+    std::vector<std::string> names;
     for (const DamagedPicture& picture : DamagedPictures()) {
         SCOPED_TRACE(std::string(picture.name.begin(), picture.name.end()));
         ::DeleteFileW((folder + L"ReportLogo-Header.bmp").c_str());
@@ -483,8 +510,88 @@ TEST_F(PdfOutputTest, EachDamagedLogoInTheDataFolderStillGivesThePdf)
         const std::string pdf = ReadBytes(path);
         EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
         EXPECT_EQ(pdf.find("/Subtype/Image") != std::string::npos, logo.bDrawnBitmap);
+        files.push_back(kept + std::to_wstring(files.size()) + L".pdf");
+        names.push_back(std::string(picture.name.begin(), picture.name.end()));
+        EXPECT_TRUE(::CopyFileW(path.c_str(), files.back().c_str(), FALSE));
     }
     ::DeleteFileW((PrintOutFolder() + L"pdf-damaged-logo-table.pdf").c_str());
+    const std::vector<std::string> problems = QpdfProblems(files);
+    for (size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(problems[i], "") << names[i];
+}
+
+// Every report goes to a PDF file that qpdf finds nothing wrong with: the
+// test report and the graph of each standard's test file (both
+// directions), and the zone data report.
+TEST_F(PdfOutputTest, EveryReportOfEveryStandardPassesQpdf)
+{
+    struct Standard {
+        const wchar_t* file;
+        const wchar_t* name;
+        const char* text;
+    };
+    const Standard standards[] = {
+        {L"cgsb-both-directions.bld", L"cgsb", "CGSB"},
+        {L"en13829-both-directions.bld", L"en13829", "EN 13829"},
+        {L"astm-e779-both-directions.bld", L"astm-e779", "E779-10"},
+        {L"iso9972-both-directions.bld", L"iso9972", "ISO 9972"},
+    };
+    std::vector<std::wstring> files;
+    CTestAnswerer answerer;
+    CScopedAnswerer scoped(answerer);
+    auto Pdf = [&](int nReport, const std::wstring& name) {
+        const std::wstring path = PrintOutFolder() + name + L".pdf";
+        ::DeleteFileW(path.c_str());
+        answerer.ReplyToFileDialog(path);
+        m_pView->PdfReport(nReport);
+        EXPECT_TRUE(FileExists(path)) << Narrow(name);
+        files.push_back(path);
+    };
+    // Zone pressures of one depressurization test, in the new view.
+    CTestSettingsDialog& s = *m_pView->m_pSettings;
+    s.m_bZonalActive = 1;
+    s.m_chMethodLetter[1] = L'A';
+    s.m_chDirectionLetter[1] = L'D';
+    for (int z = 3; z <= 8; ++z) {
+        s.m_strZoneName[1][z] = CString::FormatText(L"Attic%d", z);
+        s.m_nZoneActive[1][z] = z == 3 || z == 6;
+    }
+    CTestGraph1& g = *m_pView->m_pTestGraph;
+    const int n = 30;
+    for (int e = 0; e < n; ++e) {
+        const bool bMarker = e == 0 || e == n - 1;
+        g.m_Ring[1][e] = bMarker ? -1 : 1;
+        g.m_PStdDev[1][e] = bMarker ? 0.25 : 2.0;
+        const double dP = bMarker ? -0.5 : -(15.0 + 2.0 * e);
+        g.m_Pavg[1][e] = dP;
+        g.m_ZonePavg[1][0][e] = 0.4 * dP;
+        g.m_ZonePavg[1][3][e] = 0.7 * dP;
+        g.m_Qavg[1][e] = bMarker ? 0.0 : 40.0 * std::pow(-dP, 0.65);
+    }
+    g.m_StationCount[1] = n;
+    g.m_CompletedTests[1] = 1;
+    g.m_TestRowCount[1][0] = n;
+    g.m_FlowFactor[1][0] = 1.0;
+    m_pView->m_pResults->m_Results[1][CTestResultsDialog::kFlowAtRef].m_dValue = 1234.0;
+    const int nSavedDirection = g_nCurrentDirection;
+    g_nCurrentDirection = 1;
+    Pdf(kReportZoneData, L"pdf-zone-report");
+    g_nCurrentDirection = nSavedDirection;
+    Expect(L"pdf-zone-report", {"Zone Data Report", "Attic3-P3", "ZPD Input Table"});
+
+    for (const Standard& standard : standards) {
+        m_pView->OpenFile(0, ReportFile(standard.file).c_str());
+        ASSERT_EQ(m_pView->m_bTestOpen, 1) << Narrow(standard.file);
+        Pdf(kReportTest, L"pdf-report-" + std::wstring(standard.name));
+        Expect(L"pdf-report-" + std::wstring(standard.name), {"BUILDING LEAKAGE TEST", standard.text});
+        Pdf(kReportGraph, L"pdf-graph-" + std::wstring(standard.name));
+        Expect(L"pdf-graph-" + std::wstring(standard.name), {"Building Leakage Curve"});
+    }
+
+    EXPECT_TRUE(answerer.messages.empty());
+    const std::vector<std::string> problems = QpdfProblems(files);
+    for (size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(problems[i], "") << Narrow(files[i]);
 }
 
 // One closed test of slot d on Q = C P^n.
@@ -547,8 +654,9 @@ private:
 };
 
 // A 20-page test report (8 tests each way, two comments pages) to PDF, and
-// the same pages drawn into metafiles alone. Prints both times; the goal
-// (under 1 s, at most twice the drawing) is reported, not enforced.
+// the same pages drawn into metafiles alone. Prints both times and the
+// file's size; the goals (at most 150 KB, at most 1.5 times the drawing)
+// are reported, not enforced.
 TEST_F(PdfOutputTest, Benchmark20PageTestReport)
 {
     CTestGraph1& g = *m_pView->m_pTestGraph;
@@ -590,9 +698,10 @@ TEST_F(PdfOutputTest, Benchmark20PageTestReport)
     for (size_t at = pdf.find("/Type/Page/"); at != std::string::npos; at = pdf.find("/Type/Page/", at + 1))
         ++nPages;
     EXPECT_EQ(nPages, 20u);
+    EXPECT_EQ(QpdfProblems(path), "");
     std::printf("[ BENCH    ] 20-page test report: drawn into metafiles %.3f s, to PDF %.3f s, ratio %.2f "
-                "(goal: under 1 s and at most 2)\n",
-                dDraw, dPdf, dDraw > 0 ? dPdf / dDraw : 0.0);
+                "(goal: at most 1.5); PDF file %.1f KB (goal: at most 150 KB)\n",
+                dDraw, dPdf, dDraw > 0 ? dPdf / dDraw : 0.0, pdf.size() / 1024.0);
     Expect(L"pdf-benchmark-20-pages", {"BUILDING LEAKAGE TEST", "Comment line 60 about the building envelope."});
 }
 

@@ -21,6 +21,7 @@
 #include "tests/app/MessageTestSupport.h"
 #include "tests/report/PictureFixtures.h"
 #include "tests/report/PrintedPageCheck.h"
+#include "tests/report/QpdfCheck.h"
 
 namespace {
 
@@ -103,6 +104,7 @@ protected:
         m_pView->OnReportCommand(ID_PDF_TEST_REPORT);
         PumpPending();
         ASSERT_TRUE(FileExists(path)) << "no PDF written";
+        EXPECT_EQ(QpdfProblems(path), "");
     }
     // File > Preview Report > Test Report: every page the preview shows,
     // read back, and the preview closed again. The pages are checked as

@@ -1,21 +1,27 @@
 // The PDF printer's writer: metafile pages turned into PDF, read back here
-// as bytes (positions, fonts, character maps, images) and, outside Wine,
-// with pdftotext (tests/report/check-printed-pages reads the .pdf and
-// .expect files left in VUDADAR_PRINT_OUT).
+// as bytes (positions, fonts, character maps, images; the packed streams
+// unpacked first), checked with qpdf and, outside Wine, with pdftotext
+// (tests/report/check-printed-pages reads the .pdf and .expect files left
+// in VUDADAR_PRINT_OUT).
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <zlib.h>
 
 #include <cstdint>
+#include <functional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "framework/Dc.h"
+#include "pdfdriver/EmfToPdf.h"
 #include "pdfdriver/PdfPrinter.h"
 #include "pdfdriver/TrueTypeSubset.h"
 #include "tests/TestSupport.h"
 #include "tests/report/PictureFixtures.h"
+#include "tests/report/QpdfCheck.h"
 
 namespace {
 
@@ -89,6 +95,67 @@ std::vector<double> Numbers(const std::string& s)
     return v;
 }
 
+// One stream of a file: its dictionary and the bytes its /Length gives.
+struct CPdfStream {
+    std::string dict;
+    std::string bytes;
+    bool bEndsRight = false;   // "endstream" follows the bytes where /Length says
+};
+
+std::vector<CPdfStream> Streams(const std::string& pdf)
+{
+    std::vector<CPdfStream> streams;
+    for (size_t at = pdf.find(">>\nstream\n"); at != std::string::npos; at = pdf.find(">>\nstream\n", at + 1)) {
+        CPdfStream s;
+        s.dict = pdf.substr(pdf.rfind("<<", at), at - pdf.rfind("<<", at) + 2);
+        const size_t nLength = s.dict.find("/Length ");
+        if (nLength == std::string::npos)
+            continue;
+        const size_t n = std::stoul(s.dict.substr(nLength + 8));
+        s.bytes = pdf.substr(at + 10, n);
+        s.bEndsRight = pdf.compare(at + 10 + n, 11, "\nendstream\n") == 0;
+        streams.push_back(s);
+    }
+    return streams;
+}
+
+// The file with its packed streams unpacked, for reading its operators,
+// tables and pixels as bytes (its offsets then no longer hold).
+std::string Unpacked(const std::string& pdf)
+{
+    static const std::string kPacked = "/Filter/FlateDecode/Length ";
+    std::string out;
+    size_t at = 0;
+    for (size_t f = pdf.find(kPacked); f != std::string::npos; f = pdf.find(kPacked, at)) {
+        const size_t nHead = pdf.find(">>\nstream\n", f);
+        const size_t n = std::stoul(pdf.substr(f + kPacked.size(), nHead - f - kPacked.size()));
+        std::string data;
+        EXPECT_TRUE(InflatePdfStream(pdf.substr(nHead + 10, n), data));
+        out += pdf.substr(at, f - at) + "/Length " + std::to_string(data.size()) + ">>\nstream\n" + data;
+        at = nHead + 10 + n;
+    }
+    return out + pdf.substr(at);
+}
+
+// Every object the cross-reference table lists starts where it says, and
+// the table starts where startxref says.
+void ExpectOffsetsRight(const std::string& pdf)
+{
+    const size_t nStart = pdf.rfind("startxref\n");
+    ASSERT_NE(nStart, std::string::npos);
+    const size_t nXref = std::stoul(pdf.substr(nStart + 10));
+    ASSERT_EQ(pdf.compare(nXref, 5, "xref\n"), 0);
+    const size_t nSection = pdf.find('\n', nXref) + 1;
+    const int nObjects = std::stoi(pdf.substr(pdf.find(' ', nSection) + 1));
+    ASSERT_GT(nObjects, 1);
+    for (int i = 1; i < nObjects; ++i) {
+        const size_t nEntry = pdf.find('\n', nSection) + 1 + 20 * static_cast<size_t>(i);
+        const size_t nOffset = std::stoul(pdf.substr(nEntry, 10));
+        const std::string head = std::to_string(i) + " 0 obj\n";
+        EXPECT_EQ(pdf.compare(nOffset, head.size(), head), 0) << "object " << i << " at " << nOffset;
+    }
+}
+
 const CPdfPageGeometry kLetter600;
 
 // Text drawn in twips, in isotropic pixels and in isotropic units that the
@@ -139,7 +206,7 @@ TEST(PdfWriter, EveryMappingModeLandsTextAtTheSamePlace)
         TextAt(page.Dc(), c.pt.x, c.pt.y, L"Q");
         ::SelectObject(h, hOld);
         ::DeleteObject(hFont);
-        const std::string pdf = CPdfPrinter::MakePdf({page.Finish()}, kLetter600, L"t");
+        const std::string pdf = Unpacked(CPdfPrinter::MakePdf({page.Finish()}, kLetter600, L"t"));
         ASSERT_FALSE(pdf.empty());
         const size_t nText = pdf.find("TJ");
         ASSERT_NE(nText, std::string::npos);
@@ -164,7 +231,7 @@ TEST(PdfWriter, TextKeepsItsSizeAndRecordedAdvances)
     ::ExtTextOutW(h, 1440, -1440, 0, nullptr, L"AB", 2, dx);
     ::SelectObject(h, hOld);
     ::DeleteObject(hFont);
-    const std::string pdf = CPdfPrinter::MakePdf({page.Finish()}, kLetter600, L"t");
+    const std::string pdf = Unpacked(CPdfPrinter::MakePdf({page.Finish()}, kLetter600, L"t"));
     const size_t nText = pdf.find("TJ");
     ASSERT_NE(nText, std::string::npos);
     const std::vector<double> m = Numbers(MatrixBefore(pdf, nText));
@@ -193,14 +260,16 @@ TEST(PdfWriter, SymbolsAreEmbeddedWithTheirCharacters)
     TextAt(page.Dc(), 1440, -1440, L"q \u2264 50 m\u00B3/h \u0394p 20 \u00B0C");
     ::SelectObject(h, hOld);
     ::DeleteObject(hFont);
-    const std::string pdf = CPdfPrinter::MakePdf({page.Finish()}, kLetter600, L"Symbols");
+    const std::string file = CPdfPrinter::MakePdf({page.Finish()}, kLetter600, L"Symbols");
+    const std::string pdf = Unpacked(file);
     EXPECT_NE(pdf.find("/FontFile2"), std::string::npos);
     EXPECT_NE(pdf.find("/Length1 "), std::string::npos);
     EXPECT_NE(pdf.find("/ToUnicode"), std::string::npos);
     for (const char* code : {"><2264>", "><0394>", "><00B3>", "><00B0>"})
         EXPECT_NE(pdf.find(code), std::string::npos) << code;
     const std::wstring folder = PrintOutFolder();
-    ASSERT_TRUE(WriteBytes(folder + L"pdf-symbols.pdf", pdf));
+    ASSERT_TRUE(WriteBytes(folder + L"pdf-symbols.pdf", file));
+    EXPECT_EQ(QpdfProblems(folder + L"pdf-symbols.pdf"), "");
     ASSERT_TRUE(WriteBytes(folder + L"pdf-symbols.expect", "q \xE2\x89\xA4 50 m\xC2\xB3/h \xCE\x94p 20 \xC2\xB0" "C\n"));
 }
 
@@ -224,7 +293,7 @@ TEST(PdfWriter, BitmapIsAnUprightImage)
     const BYTE bits[] = {255, 0, 0, 255, 0, 0, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0};
     ::StretchDIBits(h, 1440, -1440, 1440, -720, 0, 0, 2, 2, bits, reinterpret_cast<BITMAPINFO*>(&bmi),
                     DIB_RGB_COLORS, SRCCOPY);
-    const std::string pdf = CPdfPrinter::MakePdf({page.Finish()}, kLetter600, L"t");
+    const std::string pdf = Unpacked(CPdfPrinter::MakePdf({page.Finish()}, kLetter600, L"t"));
     const size_t nImage = pdf.find("/Subtype/Image");
     ASSERT_NE(nImage, std::string::npos);
     const size_t nData = pdf.find("stream\n", nImage) + 7;
@@ -258,13 +327,208 @@ TEST(PdfWriter, LinesAndFillsAreVectors)
     ::SelectObject(h, hOldBrush);
     ::DeleteObject(hPen);
     ::DeleteObject(hBrush);
-    const std::string pdf = CPdfPrinter::MakePdf({page.Finish()}, kLetter600, L"t");
+    const std::string pdf = Unpacked(CPdfPrinter::MakePdf({page.Finish()}, kLetter600, L"t"));
     EXPECT_NE(pdf.find("72 720 m\n144 720 l\nS"), std::string::npos);
     EXPECT_NE(pdf.find("1 0 0 RG"), std::string::npos);
     EXPECT_NE(pdf.find("0 0 1 rg"), std::string::npos);
     // The pen is one point wide (20 twips).
     EXPECT_NE(pdf.find("\n1 w "), std::string::npos);
     EXPECT_EQ(pdf.find("/Subtype/Image"), std::string::npos);
+}
+
+// A page with each kind of stream the writer packs: the page's operators,
+// a font program and its character map, and an image.
+HENHMETAFILE DrawEveryKindOfStream(CPage& page)
+{
+    HDC h = page.Dc().GetSafeHdc();
+    ::SetMapMode(h, MM_TWIPS);
+    HFONT hFont = MakeArial(-240);
+    HGDIOBJ hOld = ::SelectObject(h, hFont);
+    for (int i = 0; i < 40; ++i)
+        TextAt(page.Dc(), 1440, -1440 - 300 * i, L"Line " + std::to_wstring(i) + L": 50 m\u00B3/h at \u0394p 50 Pa");
+    ::SelectObject(h, hOld);
+    ::DeleteObject(hFont);
+    ::MoveToEx(h, 1440, -14400, nullptr);
+    ::LineTo(h, 11520, -14400);
+    BITMAPINFOHEADER bih{};
+    bih.biSize = sizeof bih;
+    bih.biWidth = 64;
+    bih.biHeight = 32;
+    bih.biPlanes = 1;
+    bih.biBitCount = 24;
+    std::vector<BYTE> bits(64 * 3 * 32);
+    for (size_t i = 0; i < bits.size(); ++i)
+        bits[i] = static_cast<BYTE>(i / 3 % 64 * 4);
+    ::StretchDIBits(h, 1440, -15840, 2880, -1440, 0, 0, 64, 32, bits.data(), reinterpret_cast<BITMAPINFO*>(&bih),
+                    DIB_RGB_COLORS, SRCCOPY);
+    return page.Finish();
+}
+
+std::string MakeDocument(HENHMETAFILE hPage, const CPdfDocument::Compressor* pCompressor)
+{
+    CPdfDocument doc(L"Streams");
+    if (pCompressor != nullptr)
+        doc.SetCompressor(*pCompressor);
+    EXPECT_TRUE(AddMetafilePage(doc, hPage, kLetter600));
+    return doc.Finish();
+}
+
+// Each stream of the file is the plain file's stream, packed or as it is;
+// returns how many are packed.
+size_t ExpectSameStreams(const std::string& pdf, const std::string& plain)
+{
+    const std::vector<CPdfStream> streams = Streams(pdf);
+    const std::vector<CPdfStream> expected = Streams(plain);
+    EXPECT_EQ(streams.size(), expected.size());
+    size_t nPacked = 0;
+    for (size_t i = 0; i < std::min(streams.size(), expected.size()); ++i) {
+        EXPECT_TRUE(streams[i].bEndsRight) << "stream " << i << ": " << streams[i].dict;
+        if (streams[i].dict.find("/Filter/FlateDecode") != std::string::npos) {
+            ++nPacked;
+            std::string data;
+            EXPECT_TRUE(InflatePdfStream(streams[i].bytes, data)) << streams[i].dict;
+            EXPECT_EQ(data, expected[i].bytes) << streams[i].dict;
+        } else {
+            EXPECT_EQ(streams[i].bytes, expected[i].bytes) << streams[i].dict;
+        }
+    }
+    return nPacked;
+}
+
+// Every stream is packed with Flate and unpacks to the very bytes the
+// plain file holds: the page's operators, the font program, its character
+// map and the image; /Length and the cross-reference table count the packed
+// (binary) bytes, and qpdf finds nothing wrong with either file.
+TEST(PdfWriter, StreamsArePackedAndUnpackToThePlainBytes)
+{
+    CPage page;
+    const HENHMETAFILE hPage = DrawEveryKindOfStream(page);
+    const CPdfDocument::Compressor none;
+    const std::string plain = MakeDocument(hPage, &none);
+    const std::string packed = MakeDocument(hPage, nullptr);
+    EXPECT_EQ(plain.find("/FlateDecode"), std::string::npos);
+    const std::vector<CPdfStream> streams = Streams(packed);
+    ASSERT_EQ(streams.size(), 4u) << "operators, font program, character map, image";
+    EXPECT_EQ(ExpectSameStreams(packed, plain), streams.size());
+    EXPECT_EQ(ExpectSameStreams(plain, plain), 0u);
+    for (const char* kind : {"/Length1 ", "/Subtype/Image"}) {
+        bool bFound = false;
+        for (const CPdfStream& stream : streams)
+            bFound = bFound || stream.dict.find(kind) != std::string::npos;
+        EXPECT_TRUE(bFound) << kind;
+    }
+    ExpectOffsetsRight(packed);
+    ExpectOffsetsRight(plain);
+    EXPECT_LT(packed.size() * 2, plain.size()) << packed.size() << " of " << plain.size();
+
+    const std::wstring folder = MakeTempFolder(L"pdfpacked");
+    ASSERT_TRUE(WriteBytes(folder + L"packed.pdf", packed));
+    ASSERT_TRUE(WriteBytes(folder + L"plain.pdf", plain));
+    const std::vector<std::string> problems = QpdfProblems({folder + L"packed.pdf", folder + L"plain.pdf"});
+    EXPECT_EQ(problems[0], "");
+    EXPECT_EQ(problems[1], "");
+}
+
+// The packing itself: binary bytes of every kind come back whole; packed
+// bytes cut short, changed or followed by more are not taken as whole.
+TEST(PdfWriter, PackedBytesUnpackWholeOrNotAtAll)
+{
+    std::mt19937 random(7);
+    std::string noise(100000, '\0');
+    for (char& ch : noise)
+        ch = static_cast<char>(random());
+    std::string all;
+    for (int i = 0; i < 256 * 64; ++i)
+        all += static_cast<char>(i);
+    for (const std::string& data : {std::string(), std::string(1, '\0'), noise, std::string(300000, '\0'), all}) {
+        SCOPED_TRACE(data.size());
+        std::string packed;
+        std::string back = "left over";
+        ASSERT_TRUE(DeflatePdfStream(data, packed));
+        EXPECT_TRUE(InflatePdfStream(packed, back));
+        EXPECT_EQ(back, data);
+    }
+    std::string packed;
+    ASSERT_TRUE(DeflatePdfStream(all, packed));
+    std::string changed = packed;
+    changed[changed.size() / 2] = static_cast<char>(changed[changed.size() / 2] ^ 0x10);
+    std::string back;
+    for (const std::string& bad : {packed.substr(0, packed.size() - 1), packed.substr(0, packed.size() / 2), changed,
+                                   packed + "x", std::string("not zlib at all")})
+        EXPECT_FALSE(InflatePdfStream(bad, back)) << bad.size();
+}
+
+// A packing that fails, damages, cuts short, does not make smaller or adds
+// bytes after its data leaves those streams as they are: the file is still
+// whole and right, never a broken one.
+TEST(PdfWriter, StreamsStayPlainWhenPackingGoesWrong)
+{
+    CPage page;
+    const HENHMETAFILE hPage = DrawEveryKindOfStream(page);
+    const CPdfDocument::Compressor none;
+    const std::string plain = MakeDocument(hPage, &none);
+    int nCall = 0;
+    struct Case {
+        const char* name;
+        CPdfDocument::Compressor compressor;
+        bool bSomePacked;
+    };
+    const std::vector<Case> cases = {
+        {"fails", [](const std::string&, std::string& p) { p = "partial"; return false; }, false},
+        {"damages",
+         [](const std::string& d, std::string& p) {
+             DeflatePdfStream(d, p);
+             p[p.size() / 2] = static_cast<char>(p[p.size() / 2] ^ 0x55);
+             return true;
+         },
+         false},
+        {"cuts short",
+         [](const std::string& d, std::string& p) {
+             DeflatePdfStream(d, p);
+             p.resize(p.size() * 3 / 4);
+             return true;
+         },
+         false},
+        {"stores only",
+         [](const std::string& d, std::string& p) {
+             uLongf n = compressBound(static_cast<uLong>(d.size()));
+             p.resize(n);
+             const bool bOk = compress2(reinterpret_cast<Bytef*>(p.data()), &n,
+                                        reinterpret_cast<const Bytef*>(d.data()), static_cast<uLong>(d.size()), 0) == Z_OK;
+             p.resize(n);
+             return bOk;
+         },
+         false},
+        {"adds bytes after",
+         [](const std::string& d, std::string& p) {
+             DeflatePdfStream(d, p);
+             p += "endstream";
+             return true;
+         },
+         false},
+        {"fails every second time",
+         [&nCall](const std::string& d, std::string& p) { return ++nCall % 2 == 0 && DeflatePdfStream(d, p); }, true},
+    };
+    const std::wstring folder = MakeTempFolder(L"pdfunpacked");
+    std::vector<std::wstring> files;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string pdf = MakeDocument(hPage, &c.compressor);
+        const size_t nPacked = ExpectSameStreams(pdf, plain);
+        if (c.bSomePacked) {
+            EXPECT_GT(nPacked, 0u);
+            EXPECT_LT(nPacked, Streams(pdf).size());
+        } else {
+            EXPECT_EQ(nPacked, 0u);
+            EXPECT_EQ(pdf, plain);
+        }
+        ExpectOffsetsRight(pdf);
+        files.push_back(folder + std::wstring(c.name, c.name + std::char_traits<char>::length(c.name)) + L".pdf");
+        ASSERT_TRUE(WriteBytes(files.back(), pdf));
+    }
+    const std::vector<std::string> problems = QpdfProblems(files);
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(problems[i], "") << cases[i].name;
 }
 
 // The file is written beside the target and then put in its place: a

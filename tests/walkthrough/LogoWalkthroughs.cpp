@@ -168,6 +168,7 @@ TEST_F(LogoWalkthroughTest, RunLengthLogoInTheTestReportToPdf)
     const std::string bytes = ReadAll(pdf);
     EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
     EXPECT_NE(bytes.find("/Subtype/Image"), std::string::npos) << "the logo is in the report";
+    walkthrough::CheckPdf(pdf);
 }
 
 }  // namespace

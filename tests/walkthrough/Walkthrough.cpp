@@ -10,6 +10,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "tests/report/QpdfCheck.h"
+
 namespace walkthrough {
 
 namespace {
@@ -370,7 +372,15 @@ std::string PdfText(const std::wstring& pdf)
             return true;
         },
         L"the text of " + pdf, drive::Ms(30000));
+    CheckPdf(pdf);
     return text;
+}
+
+void CheckPdf(const std::wstring& pdf)
+{
+    const std::string problems = QpdfProblems(pdf);
+    if (!problems.empty())
+        throw drive::Failure(L"qpdf --check finds fault with " + pdf + L":\n" + drive::Wide(problems));
 }
 
 drive::Window ReopenTestFile(drive::Program& program, const std::wstring& path)

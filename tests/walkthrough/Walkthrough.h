@@ -41,8 +41,12 @@ std::wstring ReadTestFile(const std::wstring& path);
 std::string UnixPath(const std::wstring& windowsPath);
 // A printed PDF's text as a reader gets it: pdftotext -layout (UTF-8), run
 // on the Linux side. pdftotext ends each page with a form feed, so the text
-// is whole once it ends with one and stops growing.
+// is whole once it ends with one and stops growing. The file must pass
+// CheckPdf too.
 std::string PdfText(const std::wstring& pdf);
+// Fails the test (drive::Failure) with what qpdf --check finds wrong with a
+// printed PDF, as another reader's tool would.
+void CheckPdf(const std::wstring& pdf);
 
 // A saved test file opened again as a technician comes back to it: a new
 // test first (its defaults taken), then File > Retrieve Existing Test;
