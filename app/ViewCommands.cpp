@@ -231,6 +231,12 @@ void CSimbrel1View::OnOptionsDeviceConnection()
 
     CComPortSelectDialog dialog(this);
     dialog.m_pView = this;
+    // The status line spoke of the links the dialog closes at its start.
+    dialog.m_fnPortsClosed = [this] {
+        m_pTestGraph->m_strStatus.Empty();
+        m_pTestGraph->m_nStatusId = -1;
+    };
+    dialog.m_fnPumpMessages = [this] { m_pTestGraph->PumpMessages(); };
     dialog.m_bAutoSelect = m_bAutoSelect;
     dialog.m_bOffLine = m_bOffLine;
     dialog.m_nPrimaryPort = m_nComPort[0];

@@ -7,7 +7,6 @@
 #include "comm/QarCommunications.h"
 #include "comm/ScanForDevices.h"
 #include "res/resource.h"
-#include "testrun/TestGraph1.h"
 
 namespace {
 
@@ -142,13 +141,10 @@ BOOL CComPortSelectDialog::OnInitDialog()
         SetDlgItemText(t.nID, LoadText(t.nText).GetString());
 
     // The ports are to be tested and scanned from here.
-    if (m_pView != nullptr) {
+    if (m_pView != nullptr)
         m_pView->CloseAllDevicePorts();
-        if (CTestGraph1* pScreen = m_pView->m_pTestGraph) {
-            pScreen->m_strStatus.Empty();
-            pScreen->m_nStatusId = -1;
-        }
-    }
+    if (m_fnPortsClosed)
+        m_fnPortsClosed();
     UpdateControls();
     return TRUE;
 }
@@ -231,6 +227,7 @@ void CComPortSelectDialog::OnScanForDevices()
 {
     CScanForDevices scan;
     scan.m_pView = m_pView;
+    scan.m_fnPumpMessages = m_fnPumpMessages;
     scan.DoModal();
 }
 

@@ -8,6 +8,8 @@
 // the whole test runs when the dialog starts, which then shows its result.
 #pragma once
 
+#include <functional>
+
 #include "framework/Dialog.h"
 
 class CSimbrel1View;
@@ -44,6 +46,13 @@ public:
     CSimbrel1View* m_pView = nullptr;
     int m_bAutoSelect = 1;
     int m_bOffLine = 0;
+
+    // Told at the dialog's start, once every gauge link has been closed for
+    // the ports to be tested: what the caller's screen says of the devices
+    // no longer holds.
+    std::function<void()> m_fnPortsClosed;
+    // The caller's message pump, handed to the device scans run from here.
+    std::function<void()> m_fnPumpMessages;
 
 protected:
     BOOL OnInitDialog() override;

@@ -12,7 +12,6 @@
 #include "comm/QarWifiLinkConfigDialog.h"
 #include "comm/WifiDiscovery.h"
 #include "res/resource.h"
-#include "testrun/TestGraph1.h"
 
 namespace {
 
@@ -158,8 +157,8 @@ void CScanForDevices::ReleaseProbe(CPortProbe* pProbe)
 
 void CScanForDevices::PumpMessages()
 {
-    if (m_pView != nullptr && m_pView->m_pTestGraph != nullptr)
-        m_pView->m_pTestGraph->PumpMessages();
+    if (m_fnPumpMessages)
+        m_fnPumpMessages();
 }
 
 void CScanForDevices::SetReport(const CString& strReport)

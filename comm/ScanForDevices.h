@@ -6,6 +6,7 @@
 // SELECT) it only fills the result fields. Nothing stays open afterwards.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "comm/WifiDeviceInfo.h"
@@ -36,6 +37,10 @@ public:
     static CString FormatNetworkLine(const CString& strAddress, int nPort, const CString& strName);
 
     CSimbrel1View* m_pView = nullptr;
+    // The creator's message pump, called while the scan waits on the probes
+    // and the network so that the screen behind stays responsive; without
+    // one nothing is dispatched.
+    std::function<void()> m_fnPumpMessages;
     CQarCommunications* m_pProbeLink[kPorts] = {};  // the probes' links while the scan runs
     CString m_strDeviceText[kPorts];                // model and serial of an identified device
     int m_nFoundPort[kPorts];                       // COM number with a device, else -1
@@ -66,7 +71,6 @@ private:
     struct CPortProbe;
     // Step 7: every device heard; bWindow says whether the report is written.
     CString ScanNetwork(bool bWindow, bool& bAdapterSeen);
-    // Dispatches waiting messages through the test screen's pump.
     void PumpMessages();
     // Hands a probe to the keeper of unfinished probes, which deletes it
     // (and its link) once its thread has ended.

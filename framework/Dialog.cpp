@@ -1,6 +1,7 @@
 #include "framework/Dialog.h"
 
 #include "framework/Ddx.h"
+#include "framework/ProcedureException.h"
 #include "framework/UiAnswerer.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
@@ -68,9 +69,12 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT message, WPARAM, LPARAM)
     if (message == WM_INITDIALOG) {
         auto* pDialog = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(hWnd));
         if (pDialog != nullptr) {
+            const std::type_info* pType = &typeid(*pDialog);
+            const UINT nTemplate = pDialog->GetTemplateID();
             try {
                 return pDialog->OnInitDialog();
             } catch (...) {
+                AfxReportProcedureException(L"dialog procedure", hWnd, pType, nTemplate, message, 0, 0);
                 return TRUE;
             }
         }

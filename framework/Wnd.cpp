@@ -5,6 +5,7 @@
 
 #include "framework/Dc.h"
 #include "framework/GdiObject.h"
+#include "framework/ProcedureException.h"
 
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 
@@ -184,11 +185,17 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
     MSG saved = t_lastMessage;
     t_lastMessage = MSG{hWnd, message, wParam, lParam, 0, {0, 0}};
     LRESULT lResult = 0;
+    // The handler may delete the object before it throws.
+    const std::type_info* pWndType = &typeid(*pWnd);
     // No exception may cross into the system's code.
     try {
         lResult = pWnd->WindowProc(message, wParam, lParam);
     } catch (...) {
+        AfxReportProcedureException(L"window procedure", hWnd, pWndType, 0, message, wParam, lParam);
         lResult = 0;
+        // A paint that threw before it validated would come back at once, for ever.
+        if (message == WM_PAINT && ::IsWindow(hWnd))
+            ::ValidateRect(hWnd, nullptr);
     }
     t_lastMessage = saved;
     return lResult;

@@ -181,6 +181,7 @@ int CTestGraph1::ConnectDevices()
         m_strDeviceError.Empty();
         CScanForDevices scan;
         scan.m_pView = &view;
+        scan.m_fnPumpMessages = [this] { PumpMessages(); };
         scan.ScanForDevices();
         CSimbrel1View::DelayMs(800);
         PumpMessages();

@@ -256,12 +256,12 @@ TEST_F(DeviceConnectionDialog, DuplicateKeepsTheDialogOpen)
     EXPECT_EQ(m_view->m_nComPort[2], 0);
 }
 
-// Opening the dialog stops the fan and closes every open link; the hidden
-// Test button tests its port (a mapped port that is no serial port here).
+// Opening the dialog stops the fan and closes every open link, then tells
+// its caller so; the hidden Test button tests its port (a mapped port that
+// is no serial port here).
 TEST_F(DeviceConnectionDialog, OpeningClosesTheLinksAndTestButtonsTestTheirPort)
 {
     m_view->m_pTestGraph->m_FanSpeed = 40.0;
-    m_view->m_pTestGraph->m_strStatus = L"Reading";
     m_view->m_pLink[0]->m_bConnected = 1;
     m_view->m_pLink[3]->m_bConnected = 1;
     std::vector<std::string> trace;
@@ -269,6 +269,12 @@ TEST_F(DeviceConnectionDialog, OpeningClosesTheLinksAndTestButtonsTestTheirPort)
     CComPortSelectDialog dialog;
     dialog.m_bAutoSelect = 0;
     dialog.m_nAux1Port = 5;
+    // When the caller is told, the links are closed already.
+    std::vector<int> connectedWhenTold;
+    dialog.m_fnPortsClosed = [&] {
+        for (int i = 0; i < 4; ++i)
+            connectedWhenTold.push_back(m_view->m_pLink[i]->m_bConnected);
+    };
     std::wstring title, result;
     CDialogDriver outer;
     dialog.m_pView = m_view.Get();
@@ -290,7 +296,7 @@ TEST_F(DeviceConnectionDialog, OpeningClosesTheLinksAndTestButtonsTestTheirPort)
     EXPECT_EQ(dialog.DoModal(), IDOK);
     SetLifecycleSink(pOldSink);
     EXPECT_EQ(m_view->m_pTestGraph->m_FanSpeed, 0.0);
-    EXPECT_EQ(Widen(m_view->m_pTestGraph->m_strStatus), L"");
+    EXPECT_EQ(connectedWhenTold, (std::vector<int>{0, 0, 0, 0})) << "told once, after the links were closed";
     EXPECT_EQ(m_view->m_pLink[0]->m_bConnected, 0);
     EXPECT_EQ(m_view->m_pLink[3]->m_bConnected, 0);
     EXPECT_GE(std::count(trace.begin(), trace.end(), std::string("CloseDevice")), 2);

@@ -205,8 +205,16 @@ protected:
 TEST_F(DeviceConnectionCommand, OkTakesTheDialogsValues)
 {
     int nDialogPrimary = -1;
+    m_view->m_pTestGraph->m_strStatus = L"Idle - Monitoring";
+    m_view->m_pTestGraph->m_nStatusId = IDS_IDLE_MONITORING;
+    std::wstring statusWhileOpen = L"not seen";
+    int nStatusIdWhileOpen = 0;
     m_answerer.RunDialog(IDD_COM_PORT_SELECT, m_driver.Run({
         [&](HWND h) {
+            // The dialog closed the links at its start: the status line that
+            // spoke of them is empty.
+            statusWhileOpen = m_view->m_pTestGraph->m_strStatus.GetString();
+            nStatusIdWhileOpen = m_view->m_pTestGraph->m_nStatusId;
             SaveScreenshot(h, L"device-connection.png");
             nDialogPrimary = static_cast<int>(SendDlgItemMessageW(h, IDC_PORT_PRIMARY, CB_GETCURSEL, 0, 0));
             SendDlgItemMessageW(h, IDC_PORT_PRIMARY, CB_SETCURSEL, 7, 0);
@@ -219,6 +227,8 @@ TEST_F(DeviceConnectionCommand, OkTakesTheDialogsValues)
     m_view->m_bLayoutPending = 1;
     m_view->OnOptionsDeviceConnection();
     EXPECT_EQ(nDialogPrimary, 3) << "the dialog starts from the view's ports";
+    EXPECT_EQ(statusWhileOpen, L"");
+    EXPECT_EQ(nStatusIdWhileOpen, -1);
     EXPECT_EQ(m_view->m_nComPort[0], 7);
     EXPECT_EQ(m_view->m_nComPort[2], 9);
     EXPECT_EQ(m_view->m_bDeviceDialogOpen, 0);

@@ -415,7 +415,11 @@ TEST(DeviceScan, EmptyScanTwiceAndWithoutWindow)
 
     CScanForDevices windowless;
     windowless.m_strErrorText[0] = L"left over";
+    // The creator's screen is kept responsive before and after the listen.
+    int nPumped = 0;
+    windowless.m_fnPumpMessages = [&nPumped] { ++nPumped; };
     EXPECT_EQ(windowless.ScanForDevices(), 0);
+    EXPECT_GE(nPumped, 2);
     EXPECT_EQ(windowless.m_nNetDevices, 0);
     EXPECT_EQ(Widen(windowless.m_strErrorText[0]), L"");
     for (int i = 0; i < CScanForDevices::kPorts; ++i)
