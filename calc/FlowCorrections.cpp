@@ -1,63 +1,64 @@
-// The air-density and viscosity corrections of a direction's tests: each
-// completed test gets the factor its measured flows are multiplied by before
-// fitting, and the indoor and outdoor air densities it was measured in.
+// The store's side of the flow corrections: the test settings, the units and
+// each completed test's air go in, the factors and densities come back into
+// the store.
 #include "testrun/TestGraph1.h"
 
 #include "app/Simbrel1View.h"
 #include "app/TestSettingsDialog.h"
+#include "calc/LeakageFit.h"
 #include "calc/QarMathFunctions.h"
+#include "calc/StoreFitInputs.h"
 
-namespace {
+static_assert(CTestGraph1::kMaxTests == CSlotCorrections::kMaxTests);
+static_assert(CTestGraph1::kMaxEntries == CLeakageFit::kMaxEntries);
 
-constexpr double kStandardPressure = 101325.0;   // Pa
-// Exponent used while a direction has no fit of its own yet.
-constexpr double kDefaultExponent = 0.65;
+CFitSettings StoreFitSettings(const CTestGraph1& store, int d)
+{
+    CFitSettings settings;
+    // Without a settings record the slots keep their usual directions.
+    settings.chDirection =
+        store.m_pSettings != nullptr ? store.m_pSettings->m_chDirectionLetter[d] : (d == 0 ? L'P' : L'D');
+    settings.nStandard = store.m_pSettings != nullptr ? store.m_pSettings->m_nStandard : -1;
+    if (store.m_pView != nullptr) {
+        settings.nTemperatureUnit = store.m_pView->m_nTemperatureUnit;
+        settings.nBuildingUnit = store.m_pView->m_nBuildingUnit;
+    }
+    return settings;
+}
 
-}  // namespace
+CSlotCorrections StoreCorrections(const CTestGraph1& store, int d)
+{
+    CSlotCorrections corrections;
+    corrections.nCompletedTests = store.UsedTests(d);
+    corrections.nDensityMode = store.m_DensityMode[d];
+    for (int t = 0; t < CTestGraph1::kMaxTests; ++t) {
+        corrections.dFlowFactor[t] = store.m_FlowFactor[d][t];
+        corrections.dRhoIn[t] = store.m_TestRhoIn[d][t];
+        corrections.dRhoOut[t] = store.m_TestRhoOut[d][t];
+    }
+    return corrections;
+}
 
 void CTestGraph1::ComputeFlowCorrections(int d)
 {
     if ((d != 0 && d != 1) || m_pView == nullptr || m_pView->m_pMath == nullptr)
         return;
-    CQarMathFunctions& math = *m_pView->m_pMath;
-    const wchar_t chDirection = m_pSettings != nullptr ? m_pSettings->m_chDirectionLetter[d] : (d == 0 ? L'P' : L'D');
-    const int nStandard = m_pSettings != nullptr ? m_pSettings->m_nStandard : -1;
-    const int nTempFlag = m_pView->m_nTemperatureUnit;
-    const int nLengthFlag = m_pView->m_nBuildingUnit;
-
-    m_DensityMode[d] = chDirection == L'D' ? 1 : 0;
-    const int nMode = m_DensityMode[d];
-    // The factor depends on n, so each fit corrects with the exponent of the
-    // fit before it.
-    const double n0 = m_FitN[d] > 0.0 ? m_FitN[d] : kDefaultExponent;
-
-    const int nTests = UsedTests(d);
-    for (int t = 0; t < nTests; ++t) {
-        double tIn = m_TestTin[0][d][t];
-        double tOut = m_TestTout[0][d][t];
-        double p = m_TestPbaro[0][d][t];
-        switch (nStandard) {
-        case 0:
-            p = kStandardPressure;
-            m_FlowFactor[d][t] = math.TemperatureFlowFactor(nTempFlag, tIn, tOut, nMode);
-            break;
-        case 1:
-        case 3:
-            m_FlowFactor[d][t] = math.DensityFlowFactor(n0, nTempFlag, tIn, tOut, p, nMode);
-            break;
-        case 2: {
-            tIn = (m_TestTin[0][d][t] + m_TestTin[1][d][t]) / 2.0;
-            tOut = (m_TestTout[0][d][t] + m_TestTout[1][d][t]) / 2.0;
-            p = (m_TestPbaro[0][d][t] + m_TestPbaro[1][d][t]) / 2.0;
-            double envelopeTerm = 0.0;
-            m_FlowFactor[d][t] = math.DensityViscosityFlowFactor(n0, nTempFlag, nLengthFlag, tIn, tOut,
-                                                                 m_TestAltitude[d][t], nMode, envelopeTerm);
-            break;
+    CTestAirData air[kMaxTests];
+    for (int t = 0; t < kMaxTests; ++t) {
+        for (int nPhase = 0; nPhase < 2; ++nPhase) {
+            air[t].dTin[nPhase] = m_TestTin[nPhase][d][t];
+            air[t].dTout[nPhase] = m_TestTout[nPhase][d][t];
+            air[t].dPbaro[nPhase] = m_TestPbaro[nPhase][d][t];
         }
-        default:
-            break;
-        }
-        // ASTM densities use the mean barometric pressure, not the altitude.
-        math.AirDensities(nTempFlag, tIn, tOut, p, m_TestRhoIn[d][t], m_TestRhoOut[d][t]);
+        air[t].dAltitude = m_TestAltitude[d][t];
+    }
+    CSlotCorrections corrections = StoreCorrections(*this, d);
+    ComputeSlotFlowCorrections(*m_pView->m_pMath, StoreFitSettings(*this, d), m_FitN[d], air, corrections);
+
+    m_DensityMode[d] = corrections.nDensityMode;
+    for (int t = 0; t < kMaxTests; ++t) {
+        m_FlowFactor[d][t] = corrections.dFlowFactor[t];
+        m_TestRhoIn[d][t] = corrections.dRhoIn[t];
+        m_TestRhoOut[d][t] = corrections.dRhoOut[t];
     }
 }

@@ -7,7 +7,7 @@
 #include "calc/DeviationsFromStandard.h"
 #include "res/resource.h"
 #include "tests/MetafileRecorder.h"
-#include "tests/calc/DirectionFitFixture.h"
+#include "tests/calc/ViewStoreFixture.h"
 
 namespace {
 
@@ -15,11 +15,11 @@ const wchar_t* const kNoDepressurization = L"Depressurization test not included.
 
 }  // namespace
 
-class DeviationsTest : public dirfit::DirectionFitFixture {
+class DeviationsTest : public dirfit::ViewStoreFixture {
 protected:
     void SetUp() override
     {
-        DirectionFitFixture::SetUp();
+        ViewStoreFixture::SetUp();
         dev = m_pView->m_pDeviations;
         dev->ClearAllDeviations();
     }

@@ -1,125 +1,136 @@
-// A whole view, as the program makes it, whose test data store the fit tests
-// fill entry by entry.
+// The fits and flow corrections of the two direction slots on plain data,
+// laid out as the test data store holds them: no view, no window.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <vector>
 
-#include "app/Globals.h"
-#include "app/Simbrel1View.h"
-#include "app/TestSettingsDialog.h"
+#include "calc/LeakageFit.h"
 #include "calc/QarMathFunctions.h"
-#include "testrun/TestGraph1.h"
-#include "tests/TestSupport.h"
+#include "tests/calc/FitEntries.h"
 
 namespace dirfit {
 
-// One entry of a slot: a baseline marker (ring -1) or a data point.
-struct Entry {
-    int ring;
-    double target;
-    double p;   // raw building pressure, Pa
-    double q;   // stored flow
-};
-
-inline Entry Marker(double p)
-{
-    return {-1, 0.0, p, 0.0};
-}
-
-inline Entry Point(double target, double p, double q)
-{
-    return {1, target, p, q};
-}
-
-// Q = C * P^n.
-inline double Law(double C, double n, double p)
-{
-    return C * std::pow(p, n);
-}
-
 class DirectionFitFixture : public testing::Test {
 protected:
+    static constexpr int kMaxEntries = CLeakageFit::kMaxEntries;
+    static constexpr int kMaxTests = CLeakageFit::kMaxTests;
+
+    struct Slot {
+        double pressures[kMaxEntries] = {};
+        double flows[kMaxEntries] = {};
+        int rings[kMaxEntries] = {};
+        double targets[kMaxEntries] = {};
+        int nCount = 0;
+        // Each test's block: its opening marker and its length with both
+        // markers (0 while it is not closed; first row -1 for no test).
+        int firstRow[kMaxTests] = {};
+        int rowCount[kMaxTests] = {};
+        CTestAirData air[kMaxTests];
+        CSlotCorrections corrections;
+        double latestN = 0.0;   // the exponent of the slot's latest fit
+    };
+
     void SetUp() override
     {
-        m_strSavedRoot = g_strUserDataRoot;
-        m_nSavedDirection = g_nCurrentDirection;
-        g_strUserDataRoot = MakeTempFolder(L"direction-fit").c_str();
-        g_nCurrentDirection = 0;
-        m_pView = std::make_unique<CSimbrel1View>();
-        s = m_pView->m_pTestGraph;
-        math = m_pView->m_pMath;
-        settings = m_pView->m_pSettings;
         // CGSB with equal temperatures inside and out: every flow factor is
         // exactly 1, so the fits can be checked against exact power laws.
-        settings->m_nStandard = 0;
-        settings->m_chDirectionLetter[0] = L'P';
-        settings->m_chDirectionLetter[1] = L'D';
-        settings->m_chMethodLetter[0] = L'A';
-        settings->m_chMethodLetter[1] = L'A';
-        m_pView->m_nTemperatureUnit = 1;   // degrees C
-        m_pView->m_nBuildingUnit = 1;      // metres
         for (int d = 0; d < 2; ++d) {
-            s->m_FitN[d] = 0.0;
-            s->m_FitC[d] = 0.0;
-            for (int t = 0; t < CTestGraph1::kMaxTests; ++t)
+            std::fill_n(slot[d].corrections.dFlowFactor, kMaxTests, 1.0);
+            for (int t = 0; t < kMaxTests; ++t)
                 SetEnvironment(d, t, 20.0, 20.0, 101325.0, 0.0);
         }
     }
-    void TearDown() override
+
+    CFitSettings SettingsOf(int d) const
     {
-        m_pView.reset();
-        g_strUserDataRoot = m_strSavedRoot;
-        g_nCurrentDirection = m_nSavedDirection;
+        CFitSettings s;
+        s.chDirection = letter[d];
+        s.nStandard = standard;
+        s.nTemperatureUnit = temperatureUnit;
+        s.nBuildingUnit = buildingUnit;
+        return s;
     }
 
     // Lays out slot d; every pair of markers is a completed test.
     void Lay(int d, const std::vector<Entry>& entries)
     {
+        Slot& sl = slot[d];
         int nMarkers = 0;
-        for (size_t i = 0; i < entries.size() && i < static_cast<size_t>(CTestGraph1::kMaxEntries); ++i) {
-            s->m_Ring[d][i] = entries[i].ring;
-            s->m_TargetP[d][i] = entries[i].target;
-            s->m_Pavg[d][i] = entries[i].p;
-            s->m_Qavg[d][i] = entries[i].q;
+        for (size_t i = 0; i < entries.size() && i < static_cast<size_t>(kMaxEntries); ++i) {
+            sl.rings[i] = entries[i].ring;
+            sl.targets[i] = entries[i].target;
+            sl.pressures[i] = entries[i].p;
+            sl.flows[i] = entries[i].q;
             nMarkers += entries[i].ring == -1 ? 1 : 0;
         }
-        s->m_StationCount[d] = static_cast<int>(entries.size());
-        s->m_CompletedTests[d] = std::min(nMarkers / 2, CTestGraph1::kMaxTests);
-        s->IndexTestGroups();
+        sl.nCount = static_cast<int>(std::min(entries.size(), static_cast<size_t>(kMaxEntries)));
+        sl.corrections.nCompletedTests = std::min(nMarkers / 2, kMaxTests);
+        std::fill_n(sl.firstRow, kMaxTests, -1);
+        std::fill_n(sl.rowCount, kMaxTests, 0);
+        bool bOpening = true;
+        for (int i = 0, t = 0; i < sl.nCount && t < kMaxTests; ++i) {
+            if (sl.rings[i] != -1)
+                continue;
+            if (bOpening) {
+                sl.firstRow[t] = i;
+            } else {
+                sl.rowCount[t] = i - sl.firstRow[t] + 1;
+                ++t;
+            }
+            bOpening = !bOpening;
+        }
     }
 
     void SetEnvironment(int d, int t, double tIn, double tOut, double pBaro, double altitude)
     {
+        CTestAirData& air = slot[d].air[t];
         for (int phase = 0; phase < 2; ++phase) {
-            s->m_TestTin[phase][d][t] = tIn;
-            s->m_TestTout[phase][d][t] = tOut;
-            s->m_TestPbaro[phase][d][t] = pBaro;
+            air.dTin[phase] = tIn;
+            air.dTout[phase] = tOut;
+            air.dPbaro[phase] = pBaro;
         }
-        s->m_TestAltitude[d][t] = altitude;
+        air.dAltitude = altitude;
     }
 
-    int FitSlot(int d, double& n, double& C)
+    void Correct(int d)
     {
-        return s->FitDirection(s->m_Pavg[d], s->m_Qavg[d], s->m_Ring[d], s->m_StationCount[d], n, C, d);
+        ComputeSlotFlowCorrections(*math, SettingsOf(d), slot[d].latestN, slot[d].air, slot[d].corrections);
     }
 
-    int FitOneTest(int d, int t, double& n, double& C)
+    CFitEntries Entries(int d) const
     {
-        return s->FitTest(s->m_Pavg[d], s->m_Qavg[d], s->m_Ring[d], s->m_TestFirstRow[d][t],
-                          s->m_TestRowCount[d][t], n, C, d, t);
+        const Slot& sl = slot[d];
+        return {sl.pressures, sl.flows, sl.rings, sl.targets, sl.nCount};
     }
 
-    std::unique_ptr<CSimbrel1View> m_pView;
-    CTestGraph1* s = nullptr;
-    CQarMathFunctions* math = nullptr;
-    CTestSettingsDialog* settings = nullptr;
-    CString m_strSavedRoot;
-    int m_nSavedDirection = 0;
+    // As the program fits: the slot's tests corrected first.
+    CFitResult FitSlot(int d)
+    {
+        Correct(d);
+        return CLeakageFit(*math, d, SettingsOf(d), slot[d].corrections).FitDirection(Entries(d));
+    }
+
+    CFitResult FitBlock(int d, int nFirst, int nCount, int t)
+    {
+        Correct(d);
+        return CLeakageFit(*math, d, SettingsOf(d), slot[d].corrections).FitTest(Entries(d), nFirst, nCount, t);
+    }
+
+    CFitResult FitOneTest(int d, int t)
+    {
+        return FitBlock(d, slot[d].firstRow[t], slot[d].rowCount[t], t);
+    }
+
+    std::unique_ptr<CQarMathFunctions> math = std::make_unique<CQarMathFunctions>();
+    int standard = 0;
+    wchar_t letter[2] = {L'P', L'D'};
+    int temperatureUnit = 1;   // degrees C
+    int buildingUnit = 1;      // metres
+    Slot slot[2];
 };
 
 }  // namespace dirfit

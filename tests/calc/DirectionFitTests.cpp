@@ -1,6 +1,6 @@
-// Fits of a test direction and of its tests: result codes and fallbacks,
-// baseline correction, the flow factor of each test, and the fits that
-// cannot be made.
+// Fits of a test direction and of its tests on plain data: result codes and
+// fallbacks, baseline correction, the flow factor of each test, and the fits
+// that cannot be made.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/LeakageFit.h"
 #include "tests/calc/DirectionFitFixture.h"
 
 using namespace dirfit;
@@ -116,20 +117,21 @@ TEST_F(DirectionFit, ResultCodesAndFallbacks)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        settings->m_nStandard = c.standard;
+        standard = c.standard;
         Lay(c.d, c.entries);
         math->m_dCorrelation[c.d][0] = 0.123;
-        double n = 0.0, C = 0.0;
-        EXPECT_EQ(c.code, FitSlot(c.d, n, C));
+        const CFitResult fit = FitSlot(c.d);
+        EXPECT_EQ(c.code, fit.nCode);
         if (!std::isnan(c.n)) {
-            EXPECT_NEAR(c.n, n, 1e-12);
+            EXPECT_NEAR(c.n, fit.n, 1e-12);
         }
         if (!std::isnan(c.C)) {
-            ExpectRelativelyNear(c.C, C, 1e-10);
+            ExpectRelativelyNear(c.C, fit.C, 1e-10);
         }
-        EXPECT_EQ(c.nFixed, s->m_NFixed[c.d]);
-        EXPECT_EQ(c.twoPoint, s->m_TwoPointFit[c.d]);
+        EXPECT_EQ(c.nFixed, fit.bNFixed);
+        EXPECT_EQ(c.twoPoint, fit.bTwoPoint);
         const double r = math->m_dCorrelation[c.d][0];
+        EXPECT_EQ(r, fit.r);
         if (c.r == -1.0) {
             EXPECT_EQ(-1.0, r);
         } else if (c.r == 1.0) {
@@ -167,18 +169,19 @@ TEST_F(DirectionFit, EachPointIsCorrectedByTheBaselineOfItsTest)
                 e.p = -e.p;
         }
         Lay(d, laid);
-        EXPECT_EQ(2, s->m_CompletedTests[d]);
-        double n = 0.0, C = 0.0;
-        EXPECT_EQ(0, FitSlot(d, n, C));
-        EXPECT_NEAR(0.6, n, 1e-12);
-        ExpectRelativelyNear(50.0, C, 1e-11);
+        EXPECT_EQ(2, slot[d].corrections.nCompletedTests);
+        CFitResult fit = FitSlot(d);
+        EXPECT_EQ(0, fit.nCode);
+        EXPECT_NEAR(0.6, fit.n, 1e-12);
+        ExpectRelativelyNear(50.0, fit.C, 1e-11);
         EXPECT_NEAR(1.0, math->m_dCorrelation[d][0], 1e-12);
 
         // The second test alone: its own markers, its own two points.
-        EXPECT_EQ(0, FitOneTest(d, 1, n, C));
-        EXPECT_NEAR(0.6, n, 1e-12);
-        ExpectRelativelyNear(50.0, C, 1e-11);
-        EXPECT_EQ(1, s->m_TestTwoPointFit[d][1]);
+        fit = FitOneTest(d, 1);
+        EXPECT_EQ(0, fit.nCode);
+        EXPECT_NEAR(0.6, fit.n, 1e-12);
+        ExpectRelativelyNear(50.0, fit.C, 1e-11);
+        EXPECT_EQ(1, fit.bTwoPoint);
     }
 }
 
@@ -187,17 +190,17 @@ TEST_F(DirectionFit, EachPointIsCorrectedByTheBaselineOfItsTest)
 TEST_F(DirectionFit, EntriesAfterTheLastTestAreNotFitted)
 {
     std::vector<Entry> entries;
-    for (int t = 0; t < CTestGraph1::kMaxTests; ++t) {
+    for (int t = 0; t < kMaxTests; ++t) {
         const double p = 10.0 + t;
         entries.insert(entries.end(), {Marker(0), Point(p, p, L(p)), Marker(0)});
     }
     entries.insert(entries.end(), {Marker(0), Point(60, 60, 0.0), Marker(0)});
     Lay(0, entries);
-    EXPECT_EQ(CTestGraph1::kMaxTests, s->m_CompletedTests[0]);
-    double n = 0.0, C = 0.0;
-    EXPECT_EQ(0, FitSlot(0, n, C));
-    EXPECT_NEAR(0.6, n, 1e-12);
-    ExpectRelativelyNear(50.0, C, 1e-11);
+    EXPECT_EQ(kMaxTests, slot[0].corrections.nCompletedTests);
+    const CFitResult fit = FitSlot(0);
+    EXPECT_EQ(0, fit.nCode);
+    EXPECT_NEAR(0.6, fit.n, 1e-12);
+    ExpectRelativelyNear(50.0, fit.C, 1e-11);
 }
 
 // When the regression itself refuses the points (here pressures so large
@@ -206,11 +209,12 @@ TEST_F(DirectionFit, EntriesAfterTheLastTestAreNotFitted)
 TEST_F(DirectionFit, RefusedRegressionLeavesNoStaleFit)
 {
     Lay(0, {Marker(0), Point(10, 1e17, 100), Point(20, 1e17 + 16, 200), Point(30, 1e17 + 32, 300), Marker(0)});
-    s->m_FitN[0] = 0.7;
-    s->m_FitC[0] = 123.0;
-    EXPECT_EQ(4, FitSlot(0, s->m_FitN[0], s->m_FitC[0]));
-    EXPECT_EQ(-1.0, s->m_FitN[0]);
-    EXPECT_EQ(-1.0, s->m_FitC[0]);
+    slot[0].latestN = 0.7;
+    const CFitResult fit = FitSlot(0);
+    EXPECT_EQ(4, fit.nCode);
+    EXPECT_EQ(-1.0, fit.n);
+    EXPECT_EQ(-1.0, fit.C);
+    EXPECT_EQ(-1.0, fit.r);
     EXPECT_EQ(-1.0, math->m_dCorrelation[0][0]);
 }
 
@@ -218,7 +222,7 @@ TEST_F(DirectionFit, RefusedRegressionLeavesNoStaleFit)
 // the fit with the exponent of the fit before it (0.65 for the first).
 TEST_F(DirectionFit, FlowsAreCorrectedWithTheFactorOfTheirTest)
 {
-    settings->m_nStandard = 1;
+    standard = 1;
     SetEnvironment(0, 0, 20.0, 0.0, 101325.0, 0.0);
     SetEnvironment(0, 1, 20.0, 20.0, 101325.0, 0.0);
     const double f0 = math->DensityFlowFactor(0.65, 1, 20.0, 0.0, 101325.0, 0);
@@ -228,18 +232,18 @@ TEST_F(DirectionFit, FlowsAreCorrectedWithTheFactorOfTheirTest)
     Lay(0, {Marker(0), Point(10, 10, L(10) / f0), Point(30, 30, L(30) / f0), Marker(0), Marker(0),
             Point(20, 20, L(20) / f1), Point(50, 50, L(50) / f1), Marker(0)});
 
-    double n = 0.0, C = 0.0;
-    EXPECT_EQ(0, FitSlot(0, n, C));
-    EXPECT_EQ(f0, s->m_FlowFactor[0][0]);
-    EXPECT_EQ(f1, s->m_FlowFactor[0][1]);
-    EXPECT_NEAR(0.6, n, 1e-12);
-    ExpectRelativelyNear(50.0, C, 1e-11);
+    const CFitResult fit = FitSlot(0);
+    EXPECT_EQ(0, fit.nCode);
+    EXPECT_EQ(f0, slot[0].corrections.dFlowFactor[0]);
+    EXPECT_EQ(f1, slot[0].corrections.dFlowFactor[1]);
+    EXPECT_NEAR(0.6, fit.n, 1e-12);
+    ExpectRelativelyNear(50.0, fit.C, 1e-11);
 
     // The next fit corrects with this fit's exponent.
-    s->m_FitN[0] = n;
-    s->ComputeFlowCorrections(0);
-    EXPECT_DOUBLE_EQ(math->DensityFlowFactor(n, 1, 20.0, 0.0, 101325.0, 0), s->m_FlowFactor[0][0]);
-    EXPECT_NE(f0, s->m_FlowFactor[0][0]);
+    slot[0].latestN = fit.n;
+    Correct(0);
+    EXPECT_DOUBLE_EQ(math->DensityFlowFactor(fit.n, 1, 20.0, 0.0, 101325.0, 0), slot[0].corrections.dFlowFactor[0]);
+    EXPECT_NE(f0, slot[0].corrections.dFlowFactor[0]);
 }
 
 // Environment data that describe no real air leave a flow factor or an air
@@ -263,8 +267,8 @@ TEST_F(DirectionFit, EnvironmentWithoutRealAirRefusesTheFit)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        settings->m_nStandard = c.standard;
-        m_pView->m_nTemperatureUnit = c.tempUnit;
+        standard = c.standard;
+        temperatureUnit = c.tempUnit;
         // A sound first test and the unsound second.
         SetEnvironment(0, 0, 20.0, 20.0, 101325.0, 0.0);
         SetEnvironment(0, 1, c.tIn, c.tOut, c.pBaro, c.altitude);
@@ -272,18 +276,19 @@ TEST_F(DirectionFit, EnvironmentWithoutRealAirRefusesTheFit)
             SetEnvironment(0, 0, 68.0, 68.0, 101325.0, 0.0);
         Lay(0, {Marker(0), Point(10, 10, L(10)), Point(20, 20, L(20)), Point(30, 30, L(30)), Marker(0), Marker(0),
                 Point(40, 40, L(40)), Point(50, 50, L(50)), Marker(0)});
-        double n = 0.0, C = 0.0;
-        EXPECT_EQ(2, FitSlot(0, n, C));
-        EXPECT_EQ(-1.0, n);
-        EXPECT_EQ(-1.0, C);
+        const CFitResult fit = FitSlot(0);
+        EXPECT_EQ(2, fit.nCode);
+        EXPECT_EQ(-1.0, fit.n);
+        EXPECT_EQ(-1.0, fit.C);
         EXPECT_EQ(-1.0, math->m_dCorrelation[0][0]);
 
-        s->FitAllTests();
-        EXPECT_NEAR(0.6, s->m_TestN[0][0], 1e-9);
-        EXPECT_EQ(-1.0, s->m_TestN[0][1]);
-        EXPECT_EQ(-1.0, s->m_TestC[0][1]);
-        EXPECT_EQ(-1.0, s->m_TestR[0][1]);
-        EXPECT_EQ(2, FitOneTest(0, 1, n, C));
+        // Each test on its own: the sound one fits, the other is refused.
+        EXPECT_NEAR(0.6, FitOneTest(0, 0).n, 1e-9);
+        const CFitResult unsound = FitOneTest(0, 1);
+        EXPECT_EQ(-1.0, unsound.n);
+        EXPECT_EQ(-1.0, unsound.C);
+        EXPECT_EQ(-1.0, unsound.r);
+        EXPECT_EQ(2, unsound.nCode);
     }
 }
 
@@ -293,8 +298,8 @@ TEST_F(DirectionFit, EnvironmentWithoutRealAirRefusesTheFit)
 TEST_F(DirectionFit, TestFitOfABlockThatIsNoTest)
 {
     Lay(0, {Marker(0), Point(10, 10, L(10)), Point(30, 30, L(30)), Marker(0), Marker(0), Point(20, 20, L(20))});
-    EXPECT_EQ(4, s->m_TestFirstRow[0][1]);
-    EXPECT_EQ(0, s->m_TestRowCount[0][1]);
+    EXPECT_EQ(4, slot[0].firstRow[1]);
+    EXPECT_EQ(0, slot[0].rowCount[1]);
     struct Case {
         int first, count;
         bool bArrays;
@@ -305,22 +310,21 @@ TEST_F(DirectionFit, TestFitOfABlockThatIsNoTest)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.first) + ", " + std::to_string(c.count));
-        s->m_TestR[0][1] = 0.5;
         math->m_dCorrelation[0][1] = 0.5;
-        double n = 0.0, C = 0.0;
-        const int code = c.bArrays ? s->FitTest(s->m_Pavg[0], s->m_Qavg[0], s->m_Ring[0], c.first, c.count, n, C, 0, 1)
-                                   : s->FitTest(nullptr, nullptr, nullptr, c.first, c.count, n, C, 0, 1);
-        EXPECT_EQ(1, code);
-        EXPECT_EQ(-1.0, n);
-        EXPECT_EQ(-1.0, C);
-        EXPECT_EQ(-1.0, s->m_TestR[0][1]);
+        const CFitEntries entries = c.bArrays ? Entries(0) : CFitEntries{};
+        const CFitResult fit = CLeakageFit(*math, 0, SettingsOf(0), slot[0].corrections).FitTest(entries, c.first,
+                                                                                               c.count, 1);
+        EXPECT_EQ(1, fit.nCode);
+        EXPECT_EQ(-1.0, fit.n);
+        EXPECT_EQ(-1.0, fit.C);
+        EXPECT_EQ(-1.0, fit.r);
         EXPECT_EQ(-1.0, math->m_dCorrelation[0][1]);
     }
     // No test index of the store: nothing to write, no fit.
-    for (int t : {-1, CTestGraph1::kMaxTests}) {
-        double n = 0.0, C = 0.0;
-        EXPECT_EQ(1, s->FitTest(s->m_Pavg[0], s->m_Qavg[0], s->m_Ring[0], 0, 4, n, C, 0, t));
-        EXPECT_EQ(-1.0, n);
+    for (int t : {-1, kMaxTests}) {
+        const CFitResult fit = FitBlock(0, 0, 4, t);
+        EXPECT_EQ(1, fit.nCode);
+        EXPECT_EQ(-1.0, fit.n);
     }
 }
 
@@ -331,59 +335,59 @@ TEST_F(DirectionFit, TestFitKeepsSmallPressuresButNotZero)
     for (int d = 0; d < 2; ++d) {
         SCOPED_TRACE(d);
         const double sign = d == 0 ? 1.0 : -1.0;
-        double n = 0.0, C = 0.0;
-
         Lay(d, {Marker(sign * 5.0), Point(10, sign * 5.0, 100), Marker(sign * 5.0)});
-        EXPECT_EQ(0, FitOneTest(d, 0, n, C));
-        ExpectRelativelyNear(100.0 / std::pow(0.01, 0.65), C, 1e-12);
+        CFitResult fit = FitOneTest(d, 0);
+        EXPECT_EQ(0, fit.nCode);
+        ExpectRelativelyNear(100.0 / std::pow(0.01, 0.65), fit.C, 1e-12);
 
         Lay(d, {Marker(sign * 5.0), Point(10, sign * 5.005, 100), Marker(sign * 5.0)});
-        EXPECT_EQ(0, FitOneTest(d, 0, n, C));
-        ExpectRelativelyNear(100.0 / std::pow(5.005 - 5.0, 0.65), C, 1e-12);
-        EXPECT_EQ(0, FitSlot(d, n, C));
-        ExpectRelativelyNear(100.0 / std::pow(0.01, 0.65), C, 1e-12);
+        fit = FitOneTest(d, 0);
+        EXPECT_EQ(0, fit.nCode);
+        ExpectRelativelyNear(100.0 / std::pow(5.005 - 5.0, 0.65), fit.C, 1e-12);
+        fit = FitSlot(d);
+        EXPECT_EQ(0, fit.nCode);
+        ExpectRelativelyNear(100.0 / std::pow(0.01, 0.65), fit.C, 1e-12);
     }
 }
 
-// Fit slot 0 and the fit flags belong to the direction: fitting the tests
-// afterwards (test 0 shares slot 0) changes neither, so what the results
-// read later is still the direction's fit.
+// Fit slot 0 belongs to the direction: fitting its tests afterwards (test 0
+// shares slot 0) leaves the direction's r and statistics there, so what the
+// results read later is still the direction's fit.
 TEST_F(DirectionFit, TestFitsKeepTheirOwnCorrelationAndFlags)
 {
     Lay(0, {Marker(0), Point(10, 10, L(10)), Point(40, 40, L(40)), Marker(0), Marker(0),
             Point(20, 20, L(20) * 1.05), Point(30, 30, L(30) * 0.97), Point(50, 50, L(50)), Marker(0)});
-    double n = 0.0, C = 0.0;
-    ASSERT_EQ(0, FitSlot(0, n, C));
+    const CFitResult direction = FitSlot(0);
+    ASSERT_EQ(0, direction.nCode);
     const double rDirection = math->m_dCorrelation[0][0];
     const double cErrorDirection = math->m_dCErrorPct[0][0];
     EXPECT_GT(rDirection, 0.9);
     EXPECT_LT(rDirection, 1.0);
-    EXPECT_EQ(0, s->m_NFixed[0]);
-    EXPECT_EQ(0, s->m_TwoPointFit[0]);
+    EXPECT_EQ(0, direction.bNFixed);
+    EXPECT_EQ(0, direction.bTwoPoint);
 
-    s->FitAllTests();
+    const CFitResult test0 = FitOneTest(0, 0);
+    const CFitResult test1 = FitOneTest(0, 1);
     EXPECT_EQ(rDirection, math->m_dCorrelation[0][0]);
     EXPECT_EQ(cErrorDirection, math->m_dCErrorPct[0][0]);
-    EXPECT_EQ(0, s->m_NFixed[0]);
-    EXPECT_EQ(0, s->m_TwoPointFit[0]);
 
-    EXPECT_EQ(1, s->m_TestTwoPointFit[0][0]);
-    EXPECT_EQ(0, s->m_TestNFixed[0][0]);
-    EXPECT_NEAR(0.6, s->m_TestN[0][0], 1e-12);
-    EXPECT_EQ(-1.0, s->m_TestR[0][0]);
-    EXPECT_EQ(-1.0, s->m_TestR2[0][0]);   // no regression: no r² either
-    EXPECT_EQ(0, s->m_TestTwoPointFit[0][1]);
-    EXPECT_GT(s->m_TestR[0][1], 0.5);
-    EXPECT_LT(s->m_TestR[0][1], 1.0);
-    EXPECT_EQ(s->m_TestR[0][1], math->m_dCorrelation[0][1]);
-    EXPECT_DOUBLE_EQ(s->m_TestR[0][1] * s->m_TestR[0][1], s->m_TestR2[0][1]);
+    EXPECT_EQ(1, test0.bTwoPoint);
+    EXPECT_EQ(0, test0.bNFixed);
+    EXPECT_NEAR(0.6, test0.n, 1e-12);
+    EXPECT_EQ(-1.0, test0.r);
+    EXPECT_EQ(-1.0, test0.R2());   // no regression: no r² either
+    EXPECT_EQ(0, test1.bTwoPoint);
+    EXPECT_GT(test1.r, 0.5);
+    EXPECT_LT(test1.r, 1.0);
+    EXPECT_EQ(test1.r, math->m_dCorrelation[0][1]);
+    EXPECT_DOUBLE_EQ(test1.r * test1.r, test1.R2());
 }
 
 // Every completed test of both directions gets its own fit, with its own
 // flow factor and its own target list.
-TEST_F(DirectionFit, FitAllTestsFitsEveryTestOfBothDirections)
+TEST_F(DirectionFit, EveryTestOfBothDirectionsGetsItsOwnFit)
 {
-    settings->m_nStandard = 1;
+    standard = 1;
     SetEnvironment(0, 0, 20.0, 0.0, 101325.0, 0.0);
     SetEnvironment(0, 1, 20.0, 20.0, 101325.0, 0.0);
     SetEnvironment(1, 0, 20.0, 0.0, 101325.0, 0.0);
@@ -402,51 +406,29 @@ TEST_F(DirectionFit, FitAllTestsFitsEveryTestOfBothDirections)
             Marker(0), Point(10, 10, 100), Point(20, 20, 0.0), Point(30, 30, 300), Marker(0)});
     Lay(1, {Marker(-1), Point(10, -11, q(30, 0.8, 10, f10)), Point(25, -26, q(30, 0.8, 25, f10)),
             Point(50, -51, q(30, 0.8, 50, f10)), Marker(-1)});
-    s->FitAllTests();
 
     struct Expected {
         int d, t;
         double n, C, r;
         int nFixed;
+        int code;
     };
     const Expected expected[] = {
-        {0, 0, 0.55, 40.0, 1.0, 0},
-        {0, 1, 0.65, Mean({Law(60, 0.7, 40), Law(60, 0.7, 50), Law(60, 0.7, 60)}) / std::pow(50.0, 0.65), -1.0, 1},
-        {0, 2, 0.65, 310.0 * f01 / std::pow(22.0, 0.65), -1.0, 1},
-        {0, 3, -1.0, -1.0, -1.0, 0},
-        {1, 0, 0.8, 30.0, 1.0, 0},
+        {0, 0, 0.55, 40.0, 1.0, 0, 0},
+        {0, 1, 0.65, Mean({Law(60, 0.7, 40), Law(60, 0.7, 50), Law(60, 0.7, 60)}) / std::pow(50.0, 0.65), -1.0, 1, 0},
+        {0, 2, 0.65, 310.0 * f01 / std::pow(22.0, 0.65), -1.0, 1, 5},
+        {0, 3, -1.0, -1.0, -1.0, 0, 2},
+        {1, 0, 0.8, 30.0, 1.0, 0, 0},
     };
     for (const Expected& e : expected) {
         SCOPED_TRACE(std::to_string(e.d) + "/" + std::to_string(e.t));
-        EXPECT_NEAR(e.n, s->m_TestN[e.d][e.t], 1e-11);
-        ExpectRelativelyNear(e.C, s->m_TestC[e.d][e.t], 1e-10);
-        EXPECT_NEAR(e.r, s->m_TestR[e.d][e.t], 1e-12);
+        const CFitResult fit = FitOneTest(e.d, e.t);
+        EXPECT_NEAR(e.n, fit.n, 1e-11);
+        ExpectRelativelyNear(e.C, fit.C, 1e-10);
+        EXPECT_NEAR(e.r, fit.r, 1e-12);
         // Without a regression (r -1) r² is -1 as well, never 1.
-        EXPECT_NEAR(e.r < 0.0 ? -1.0 : e.r * e.r, s->m_TestR2[e.d][e.t], 1e-12);
-        EXPECT_EQ(e.nFixed, s->m_TestNFixed[e.d][e.t]);
-    }
-    double n = 0.0, C = 0.0;
-    EXPECT_EQ(0, FitOneTest(0, 1, n, C));
-    EXPECT_EQ(5, FitOneTest(0, 2, n, C));
-    EXPECT_EQ(2, FitOneTest(0, 3, n, C));
-}
-
-TEST_F(DirectionFit, SlotsWithData)
-{
-    struct Case {
-        int tests0, tests1, shown;
-        int withData, other;
-    };
-    const Case cases[] = {
-        {0, 0, 0, -1, 0}, {0, 0, 1, -1, 0}, {2, 0, 0, 0, 0}, {2, 0, 1, 0, 1},
-        {0, 1, 0, 1, 1},  {0, 1, 1, 1, 0},  {1, 3, 0, 2, 1}, {1, 3, 1, 2, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.tests0) + " " + std::to_string(c.tests1) + " shown " + std::to_string(c.shown));
-        s->m_CompletedTests[0] = c.tests0;
-        s->m_CompletedTests[1] = c.tests1;
-        g_nCurrentDirection = c.shown;
-        EXPECT_EQ(c.withData, s->GetDirectionsWithData());
-        EXPECT_EQ(c.other, s->OtherDirectionHasTests());
+        EXPECT_NEAR(e.r < 0.0 ? -1.0 : e.r * e.r, fit.R2(), 1e-12);
+        EXPECT_EQ(e.nFixed, fit.bNFixed);
+        EXPECT_EQ(e.code, fit.nCode);
     }
 }

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/calc/DirectionFitFixture.h"
+#include "tests/calc/ViewStoreFixture.h"
 
 using namespace dirfit;
 
-class GraphAxisRange : public DirectionFitFixture {
+class GraphAxisRange : public ViewStoreFixture {
 protected:
     void SetTargets(int d, std::initializer_list<double> targets)
     {

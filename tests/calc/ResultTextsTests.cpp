@@ -17,7 +17,7 @@
 #include "pages/BuildingInfoDialog.h"
 #include "pages/EquipmentInfoDialogIntl.h"
 #include "res/resource.h"
-#include "tests/calc/DirectionFitFixture.h"
+#include "tests/calc/ViewStoreFixture.h"
 
 using namespace dirfit;
 
@@ -134,11 +134,11 @@ struct Areas {
 };
 constexpr Areas kAreas = {{100.0, 110.0}, {250.0, 260.0}};
 
-class ResultTexts : public DirectionFitFixture {
+class ResultTexts : public ViewStoreFixture {
 protected:
     void SetUp() override
     {
-        DirectionFitFixture::SetUp();
+        ViewStoreFixture::SetUp();
         results = m_pView->m_pResults;
         building = m_pView->m_pBuildingInfo;
     }

@@ -10,7 +10,7 @@
 
 #include "calc/TestResultsDialog.h"
 #include "pages/BuildingInfoDialog.h"
-#include "tests/calc/DirectionFitFixture.h"
+#include "tests/calc/ViewStoreFixture.h"
 
 using namespace dirfit;
 
@@ -151,7 +151,7 @@ TEST(FitStatisticsEdges, EveryEdgeInputKeepsNoValueOrItsOwnResult)
 
 // Density and viscosity corrections: air that cannot exist gives 0 for the
 // factor and the densities, and a fit on such data is refused (code 2).
-class CorrectionEdges : public DirectionFitFixture {};
+class CorrectionEdges : public ViewStoreFixture {};
 
 TEST_F(CorrectionEdges, AirThatCannotExistGivesNoFactorAndNoFit)
 {
@@ -196,11 +196,11 @@ TEST_F(CorrectionEdges, AirThatCannotExistGivesNoFactorAndNoFit)
 
 // The results of a direction at the edges: the entries kept, and the
 // page's texts and the file's results keys for them.
-class ResultsEdges : public DirectionFitFixture {
+class ResultsEdges : public ViewStoreFixture {
 protected:
     void SetUp() override
     {
-        DirectionFitFixture::SetUp();
+        ViewStoreFixture::SetUp();
         results = m_pView->m_pResults;
         building = m_pView->m_pBuildingInfo;
         for (int d = 0; d < 2; ++d) {

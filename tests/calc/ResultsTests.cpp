@@ -18,7 +18,7 @@
 
 #include "calc/TestResultsDialog.h"
 #include "pages/BuildingInfoDialog.h"
-#include "tests/calc/DirectionFitFixture.h"
+#include "tests/calc/ViewStoreFixture.h"
 
 using namespace dirfit;
 
@@ -83,11 +83,11 @@ void ExpectEntries(const CTestResultsDialog& results, int d, const ExpectedEntri
 
 }  // namespace
 
-class Results : public DirectionFitFixture {
+class Results : public ViewStoreFixture {
 protected:
     void SetUp() override
     {
-        DirectionFitFixture::SetUp();
+        ViewStoreFixture::SetUp();
         results = m_pView->m_pResults;
         building = m_pView->m_pBuildingInfo;
     }

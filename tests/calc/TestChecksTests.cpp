@@ -20,7 +20,7 @@
 #include "res/resource.h"
 #include "testrun/TestGraph1.h"
 #include "tests/TestSupport.h"
-#include "tests/calc/DirectionFitFixture.h"
+#include "tests/calc/ViewStoreFixture.h"
 
 namespace {
 
@@ -246,11 +246,11 @@ std::vector<dirfit::Entry> OnCurveTest(const std::vector<double>& targets, doubl
 
 }  // namespace
 
-class StoreChecksTest : public dirfit::DirectionFitFixture {
+class StoreChecksTest : public dirfit::ViewStoreFixture {
 protected:
     void SetUp() override
     {
-        DirectionFitFixture::SetUp();
+        ViewStoreFixture::SetUp();
         m_pDeviations = m_pView->m_pDeviations;
         m_pDeviations->ClearAllDeviations();
     }

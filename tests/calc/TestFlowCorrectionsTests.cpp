@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "calc/LeakageFit.h"
 #include "tests/calc/DirectionFitFixture.h"
 
 using namespace dirfit;
@@ -58,45 +59,47 @@ TEST_F(TestFlowCorrections, EachStandardCorrectsWithItsOwnValues)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        settings->m_nStandard = c.standard;
-        settings->m_chDirectionLetter[0] = c.letter;
-        m_pView->m_nTemperatureUnit = c.tempUnit;
-        m_pView->m_nBuildingUnit = c.buildingUnit;
-        s->m_FitN[0] = 0.0;
+        standard = c.standard;
+        letter[0] = c.letter;
+        temperatureUnit = c.tempUnit;
+        buildingUnit = c.buildingUnit;
+        slot[0].latestN = 0.0;
+        CSlotCorrections& corrections = slot[0].corrections;
         // The second test shows that every completed test is corrected.
         for (int t = 0; t < 2; ++t) {
-            s->m_TestTin[0][0][t] = c.tInPre;
-            s->m_TestTin[1][0][t] = c.tInPost;
-            s->m_TestTout[0][0][t] = c.tOutPre;
-            s->m_TestTout[1][0][t] = c.tOutPost;
-            s->m_TestPbaro[0][0][t] = c.pPre;
-            s->m_TestPbaro[1][0][t] = c.pPost;
-            s->m_TestAltitude[0][t] = c.altitude;
-            s->m_FlowFactor[0][t] = 9.0;
+            CTestAirData& air = slot[0].air[t];
+            air.dTin[0] = c.tInPre;
+            air.dTin[1] = c.tInPost;
+            air.dTout[0] = c.tOutPre;
+            air.dTout[1] = c.tOutPost;
+            air.dPbaro[0] = c.pPre;
+            air.dPbaro[1] = c.pPost;
+            air.dAltitude = c.altitude;
+            corrections.dFlowFactor[t] = 9.0;
         }
-        s->m_FlowFactor[0][2] = 9.0;
-        s->m_CompletedTests[0] = 2;
-        s->ComputeFlowCorrections(0);
-        EXPECT_EQ(c.letter == L'D' ? 1 : 0, s->m_DensityMode[0]);
+        corrections.dFlowFactor[2] = 9.0;
+        corrections.nCompletedTests = 2;
+        Correct(0);
+        EXPECT_EQ(c.letter == L'D' ? 1 : 0, corrections.nDensityMode);
         for (int t = 0; t < 2; ++t) {
-            EXPECT_NEAR(c.factor, s->m_FlowFactor[0][t], c.tolerance) << t;
-            EXPECT_NEAR(Density(c.rhoP, c.rhoTIn), s->m_TestRhoIn[0][t], 1e-7) << t;
-            EXPECT_NEAR(Density(c.rhoP, c.rhoTOut), s->m_TestRhoOut[0][t], 1e-7) << t;
+            EXPECT_NEAR(c.factor, corrections.dFlowFactor[t], c.tolerance) << t;
+            EXPECT_NEAR(Density(c.rhoP, c.rhoTIn), corrections.dRhoIn[t], 1e-7) << t;
+            EXPECT_NEAR(Density(c.rhoP, c.rhoTOut), corrections.dRhoOut[t], 1e-7) << t;
         }
-        EXPECT_EQ(9.0, s->m_FlowFactor[0][2]);   // no completed test there
+        EXPECT_EQ(9.0, corrections.dFlowFactor[2]);   // no completed test there
     }
 }
 
 TEST_F(TestFlowCorrections, ViscosityOfTheAstmCorrectionIsKept)
 {
-    settings->m_nStandard = 2;
+    standard = 2;
     Lay(1, {Marker(0), Point(10, -10, 100), Marker(0)});
     SetEnvironment(1, 0, 20.0, 0.0, 101325.0, 0.0);
-    s->ComputeFlowCorrections(1);
+    Correct(1);
     EXPECT_NEAR(1.7160793e-05, math->m_dViscosity[1], 5e-13);
     SetEnvironment(0, 0, 20.0, 20.0, 101325.0, 0.0);
     Lay(0, {Marker(0), Point(10, 10, 100), Marker(0)});
-    s->ComputeFlowCorrections(0);
+    Correct(0);
     EXPECT_NEAR(1.8134059e-05, math->m_dViscosity[0], 5e-13);
 }
 
@@ -104,17 +107,17 @@ TEST_F(TestFlowCorrections, ViscosityOfTheAstmCorrectionIsKept)
 // corrected with 0.65, afterwards with the exponent of its latest fit.
 TEST_F(TestFlowCorrections, ExponentOfTheLatestFitIsUsed)
 {
-    settings->m_nStandard = 1;
+    standard = 1;
     SetEnvironment(0, 0, 20.0, 0.0, 101325.0, 0.0);
-    s->m_CompletedTests[0] = 1;
+    slot[0].corrections.nCompletedTests = 1;
     struct Case {
         double fitN, used;
     };
     for (const Case& c : {Case{0.0, 0.65}, Case{-1.0, 0.65}, Case{0.5, 0.5}, Case{0.8, 0.8}}) {
         SCOPED_TRACE(c.fitN);
-        s->m_FitN[0] = c.fitN;
-        s->ComputeFlowCorrections(0);
-        EXPECT_EQ(math->DensityFlowFactor(c.used, 1, 20.0, 0.0, 101325.0, 0), s->m_FlowFactor[0][0]);
+        slot[0].latestN = c.fitN;
+        Correct(0);
+        EXPECT_EQ(math->DensityFlowFactor(c.used, 1, 20.0, 0.0, 101325.0, 0), slot[0].corrections.dFlowFactor[0]);
     }
     EXPECT_NE(math->DensityFlowFactor(0.65, 1, 20.0, 0.0, 101325.0, 0),
               math->DensityFlowFactor(0.5, 1, 20.0, 0.0, 101325.0, 0));
@@ -124,12 +127,13 @@ TEST_F(TestFlowCorrections, ExponentOfTheLatestFitIsUsed)
 // were; the densities are still those of the test's pre-test values.
 TEST_F(TestFlowCorrections, UnknownStandardLeavesTheFactor)
 {
-    settings->m_nStandard = 7;
+    standard = 7;
     SetEnvironment(0, 0, 20.0, 0.0, 95000.0, 0.0);
-    s->m_CompletedTests[0] = 1;
-    s->m_FlowFactor[0][0] = 3.0;
-    s->ComputeFlowCorrections(0);
-    EXPECT_EQ(3.0, s->m_FlowFactor[0][0]);
-    EXPECT_NEAR(Density(95000.0, 20.0), s->m_TestRhoIn[0][0], 1e-12);
-    EXPECT_NEAR(Density(95000.0, 0.0), s->m_TestRhoOut[0][0], 1e-12);
+    CSlotCorrections& corrections = slot[0].corrections;
+    corrections.nCompletedTests = 1;
+    corrections.dFlowFactor[0] = 3.0;
+    Correct(0);
+    EXPECT_EQ(3.0, corrections.dFlowFactor[0]);
+    EXPECT_NEAR(Density(95000.0, 20.0), corrections.dRhoIn[0], 1e-12);
+    EXPECT_NEAR(Density(95000.0, 0.0), corrections.dRhoOut[0], 1e-12);
 }

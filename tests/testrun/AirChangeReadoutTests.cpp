@@ -17,7 +17,7 @@
 #include "testrun/TestGraph1.h"
 #include "tests/TestSupport.h"
 #include "tests/app/MessageTestSupport.h"
-#include "tests/calc/DirectionFitFixture.h"
+#include "tests/calc/ViewStoreFixture.h"
 
 using namespace dirfit;
 
@@ -35,11 +35,11 @@ std::wstring Trimmed(const CString& str)
     return text;
 }
 
-class AirChangeReadout : public DirectionFitFixture {
+class AirChangeReadout : public ViewStoreFixture {
 protected:
     void SetUp() override
     {
-        DirectionFitFixture::SetUp();
+        ViewStoreFixture::SetUp();
         m_pView->m_pResults->m_strRefPressure = L"50";
     }
     // The view keeps the reference pressure among the user's preferences
@@ -47,7 +47,7 @@ protected:
     void TearDown() override
     {
         m_pView->m_pResults->m_strRefPressure = L"50";
-        DirectionFitFixture::TearDown();
+        ViewStoreFixture::TearDown();
     }
     // One completed test of the building Q = 100 p^0.65 in slot d, every
     // point on the law.
