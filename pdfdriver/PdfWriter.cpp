@@ -74,6 +74,11 @@ void AppendPdfNumber(std::string& s, double d)
 
 bool DeflatePdfStream(const std::string& data, std::string& packed)
 {
+    // zlib counts in 32 bits here; a stream that large stays plain.
+    if (data.size() >= 0x7FFFFFFFu) {
+        packed.clear();
+        return false;
+    }
     uLongf nPacked = compressBound(static_cast<uLong>(data.size()));
     packed.resize(nPacked);
     if (compress2(reinterpret_cast<Bytef*>(packed.data()), &nPacked, reinterpret_cast<const Bytef*>(data.data()),
@@ -88,6 +93,8 @@ bool DeflatePdfStream(const std::string& data, std::string& packed)
 bool InflatePdfStream(const std::string& packed, std::string& data)
 {
     data.clear();
+    if (packed.size() >= 0x7FFFFFFFu)
+        return false;
     z_stream z{};
     if (inflateInit(&z) != Z_OK)
         return false;

@@ -654,8 +654,8 @@ private:
 };
 
 // A 20-page test report (8 tests each way, two comments pages) to PDF, and
-// the same pages drawn into metafiles alone. Prints both times and the
-// file's size; the goals (at most 150 KB, at most 1.5 times the drawing)
+// the same pages drawn into metafiles alone. Prints both times (each the
+// best of three) and the file's size; the goals (at most 150 KB, at most 1.5 times the drawing)
 // are reported, not enforced.
 TEST_F(PdfOutputTest, Benchmark20PageTestReport)
 {
@@ -676,23 +676,30 @@ TEST_F(PdfOutputTest, Benchmark20PageTestReport)
     }
     m_pView->m_pComments->m_strComments = strComments;
 
-    CDrawOnly drawOnly;
-    m_pView->m_nReportType = kReportTest;
-    m_pView->m_pPageWriter = &drawOnly;
-    auto t0 = std::chrono::steady_clock::now();
-    ASSERT_TRUE(m_pView->OnFilePrint());
-    const double dDraw = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    m_pView->m_pPageWriter = nullptr;
-    ASSERT_EQ(m_pView->m_nTotalPages, 20);
-    EXPECT_EQ(drawOnly.nPages, 20);
+    // Each the best of three runs: the machine's other work only adds.
+    double dDraw = 1e9;
+    double dPdf = 1e9;
+    for (int nRun = 0; nRun < 3; ++nRun) {
+        CDrawOnly drawOnly;
+        m_pView->m_nReportType = kReportTest;
+        m_pView->m_pPageWriter = &drawOnly;
+        auto t0 = std::chrono::steady_clock::now();
+        ASSERT_TRUE(m_pView->OnFilePrint());
+        dDraw = std::min(dDraw, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        m_pView->m_pPageWriter = nullptr;
+        ASSERT_EQ(m_pView->m_nTotalPages, 20);
+        EXPECT_EQ(drawOnly.nPages, 20);
+    }
 
     CTestAnswerer answerer;
     CScopedAnswerer scoped(answerer);
     const std::wstring path = PrintOutFolder() + L"pdf-benchmark-20-pages.pdf";
-    answerer.ReplyToFileDialog(path);
-    t0 = std::chrono::steady_clock::now();
-    m_pView->PdfReport(kReportTest);
-    const double dPdf = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    for (int nRun = 0; nRun < 3; ++nRun) {
+        answerer.ReplyToFileDialog(path);
+        const auto t0 = std::chrono::steady_clock::now();
+        m_pView->PdfReport(kReportTest);
+        dPdf = std::min(dPdf, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
     const std::string pdf = ReadBytes(path);
     size_t nPages = 0;
     for (size_t at = pdf.find("/Type/Page/"); at != std::string::npos; at = pdf.find("/Type/Page/", at + 1))
