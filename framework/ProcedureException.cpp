@@ -132,23 +132,21 @@ std::wstring DescribeMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return szText;
 }
 
-// "window class "#32770" (CPortsDialog, dialog template 177)".
+// "CPortsDialog (dialog template 177), window class "#32770"": the object's
+// class first, as the window classes the library registers say little.
 std::wstring DescribeWindow(HWND hWnd, const std::type_info* pWndType, UINT nDialogTemplate)
 {
+    std::wstring text = TypeName(pWndType);
+    if (nDialogTemplate != 0)
+        text += (text.empty() ? L"" : L" ") + std::wstring(L"(dialog template ") + std::to_wstring(nDialogTemplate) +
+                L")";
+    if (!text.empty())
+        text += L", ";
     wchar_t szClass[128] = {};
-    std::wstring text;
     if (hWnd != nullptr && ::GetClassNameW(hWnd, szClass, 128) > 0)
-        text = L"window class \"" + std::wstring(szClass) + L"\"";
+        text += L"window class \"" + std::wstring(szClass) + L"\"";
     else
-        text = L"a window that no longer exists";
-    std::wstring detail = TypeName(pWndType);
-    if (nDialogTemplate != 0) {
-        if (!detail.empty())
-            detail += L", ";
-        detail += L"dialog template " + std::to_wstring(nDialogTemplate);
-    }
-    if (!detail.empty())
-        text += L" (" + detail + L")";
+        text += L"a window that no longer exists";
     return text;
 }
 
@@ -176,21 +174,22 @@ void AfxReportProcedureException(const wchar_t* pszProcedure, HWND hWnd, const s
     try {
         const CCaught caught = DescribeCurrentException();
         const bool bCommand = IsCommand(message);
-        const std::wstring where = DescribeMessage(message, wParam, lParam) + L", " +
+        const std::wstring where = DescribeMessage(message, wParam, lParam) + L" in " +
                                    DescribeWindow(hWnd, pWndType, nDialogTemplate);
-        std::wstring what = caught.type.empty() ? caught.text : caught.type + L" \"" + caught.text + L"\"";
+        const std::wstring what = caught.type.empty() ? caught.text : caught.type + L" \"" + caught.text + L"\"";
         const unsigned nCount = CountOccurrence(std::wstring(pszProcedure) + L"|" + where + L"|" + what);
         if (nCount > kFullReports && !IsPowerOfTen(nCount))
             return;
 
-        std::wstring line = L"Exception caught at the " + std::wstring(pszProcedure) + L": " + what + L" at " + where;
-        if (bCommand)
-            line += L"; the command did not complete";
+        // What matters most comes first: a debug-output reader may cut a long line.
+        std::wstring line = L"Exception caught at the " + std::wstring(pszProcedure);
         if (nCount > 1)
             line += L" [" + std::to_wstring(nCount) + L" times]";
         if (nCount == kFullReports)
-            line += L"; further ones are reported at the 10th, 100th, ... time";
-        line += L"\n";
+            line += L" (further ones only at the 10th, 100th, ... time)";
+        if (bCommand)
+            line += L"; the command did not complete";
+        line += L": " + what + L" at " + where + L"\n";
         ::OutputDebugStringW(line.c_str());
 
         if (!bCommand || nCount > kFullReports || t_bBoxOpen)

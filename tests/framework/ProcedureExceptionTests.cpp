@@ -225,8 +225,9 @@ TEST_F(ProcedureException, CommandThatThrowsIsReportedAndTheProgramGoesOn)
         EXPECT_NE(line.find(L"window procedure"), std::wstring::npos) << line;
         EXPECT_NE(line.find(L"message 0x0111 WM_COMMAND (command " + std::to_wstring(c.nID)), std::wstring::npos)
             << line;
-        EXPECT_NE(line.find(L"window class \"" + m_wnd.ClassName() + L"\""), std::wstring::npos) << line;
-        EXPECT_NE(line.find(L"CThrowingWnd"), std::wstring::npos) << line;
+        EXPECT_NE(line.find(L"in (anonymous namespace)::CThrowingWnd, window class \"" + m_wnd.ClassName() + L"\""),
+                  std::wstring::npos)
+            << line;
         EXPECT_NE(line.find(L"the command did not complete"), std::wstring::npos) << line;
 
         m_wnd.Command(kIdWorks);
@@ -246,7 +247,7 @@ TEST_F(ProcedureException, RepeatsAreCountedNotRepeated)
     EXPECT_EQ(m_answerer.messages.size(), 3u);
     const std::vector<std::wstring> lines = m_debug.LinesWith(L"the report has no pages");
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_NE(lines[2].find(L"further ones are reported at the 10th, 100th, ... time"), std::wstring::npos)
+    EXPECT_NE(lines[2].find(L"[3 times] (further ones only at the 10th, 100th, ... time)"), std::wstring::npos)
         << lines[2];
     EXPECT_NE(lines[3].find(L"[10 times]"), std::wstring::npos) << lines[3];
 }
@@ -302,6 +303,6 @@ TEST_F(ProcedureException, DialogStartThatThrowsIsReportedAndTheDialogRuns)
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(L"dialog procedure"), std::wstring::npos) << lines[0];
     EXPECT_NE(lines[0].find(L"message 0x0110 WM_INITDIALOG"), std::wstring::npos) << lines[0];
-    EXPECT_NE(lines[0].find(L"window class \"#32770\""), std::wstring::npos) << lines[0];
-    EXPECT_NE(lines[0].find(L"CThrowingDialog, dialog template 9200"), std::wstring::npos) << lines[0];
+    EXPECT_NE(lines[0].find(L"CThrowingDialog (dialog template 9200), window class \"#32770\""), std::wstring::npos)
+        << lines[0];
 }
