@@ -10,6 +10,7 @@
 
 #include "calc/TestResultsDialog.h"
 #include "pages/BuildingInfoDialog.h"
+#include "tests/calc/DirectionFitFixture.h"
 #include "tests/calc/ViewStoreFixture.h"
 
 using namespace dirfit;
@@ -151,7 +152,7 @@ TEST(FitStatisticsEdges, EveryEdgeInputKeepsNoValueOrItsOwnResult)
 
 // Density and viscosity corrections: air that cannot exist gives 0 for the
 // factor and the densities, and a fit on such data is refused (code 2).
-class CorrectionEdges : public ViewStoreFixture {};
+class CorrectionEdges : public DirectionFitFixture {};
 
 TEST_F(CorrectionEdges, AirThatCannotExistGivesNoFactorAndNoFit)
 {
@@ -171,16 +172,18 @@ TEST_F(CorrectionEdges, AirThatCannotExistGivesNoFactorAndNoFit)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        settings->m_nStandard = c.standard;
+        standard = c.standard;
         Lay(0, Curve(100.0, 0.65));
         SetEnvironment(0, 0, c.tIn, c.tOut, c.pBaro, 0.0);
-        s->m_FitN[0] = 0.0;
-        double n = 0.0, C = 0.0;
-        const int nCode = FitSlot(0, n, C);
-        const double f = s->m_FlowFactor[0][0];
+        slot[0].latestN = 0.0;
+        const CFitResult fit = FitSlot(0);
+        const int nCode = fit.nCode;
+        const double n = fit.n, C = fit.C;
+        const CSlotCorrections& corrections = slot[0].corrections;
+        const double f = corrections.dFlowFactor[0];
         EXPECT_TRUE(std::isfinite(f));
-        EXPECT_TRUE(std::isfinite(s->m_TestRhoIn[0][0]));
-        EXPECT_TRUE(std::isfinite(s->m_TestRhoOut[0][0]));
+        EXPECT_TRUE(std::isfinite(corrections.dRhoIn[0]));
+        EXPECT_TRUE(std::isfinite(corrections.dRhoOut[0]));
         if (c.bUsable) {
             EXPECT_GT(f, 0.0);
             EXPECT_EQ(0, nCode);
