@@ -3,6 +3,8 @@
 // connected.
 #include "app/Simbrel1View.h"
 
+#include <cstdio>
+
 #include "app/Globals.h"
 #include "app/TestSettingsDialog.h"
 #include "comm/QarCommunications.h"
@@ -18,6 +20,61 @@ constexpr int kChannelCheckTicks = 240;
 bool IsLiveMethod(wchar_t chMethod)
 {
     return chMethod == L'A' || chMethod == L'S';
+}
+
+// With VUDADAR_TICK_LOG naming a file, every tick of timer 1 that did work
+// appends one line to it: its kind (R a reading, D a reading that refreshed
+// the display, O other work), the microseconds it spent on its own work
+// (the wait for the worker threads to end left out) and the microseconds of
+// that wait. For measuring the live screen's cost; off when the variable is
+// not set.
+class CTickLog {
+public:
+    CTickLog()
+    {
+        wchar_t szPath[MAX_PATH] = {};
+        const DWORD nLength = ::GetEnvironmentVariableW(L"VUDADAR_TICK_LOG", szPath, MAX_PATH);
+        if (nLength > 0 && nLength < MAX_PATH)
+            m_pFile = _wfopen(szPath, L"w");
+        ::QueryPerformanceFrequency(&m_nFrequency);
+    }
+    ~CTickLog()
+    {
+        if (m_pFile != nullptr)
+            std::fclose(m_pFile);
+    }
+    CTickLog(const CTickLog&) = delete;
+    CTickLog& operator=(const CTickLog&) = delete;
+
+    bool IsOn() const { return m_pFile != nullptr; }
+    static long long Now()
+    {
+        LARGE_INTEGER n{};
+        ::QueryPerformanceCounter(&n);
+        return n.QuadPart;
+    }
+    void Add(char chKind, long long nStart, double dWaitMs)
+    {
+        const double dMs = 1000.0 * static_cast<double>(Now() - nStart) / static_cast<double>(m_nFrequency.QuadPart);
+        std::fprintf(m_pFile, "%c %.0f %.0f\n", chKind, 1000.0 * (dMs - dWaitMs), 1000.0 * dWaitMs);
+        // Lines reach the file while the program runs: a reader need not
+        // close the program first.
+        if (++m_nUnflushed >= 50) {
+            std::fflush(m_pFile);
+            m_nUnflushed = 0;
+        }
+    }
+
+private:
+    FILE* m_pFile = nullptr;
+    LARGE_INTEGER m_nFrequency{};
+    int m_nUnflushed = 0;
+};
+
+CTickLog& TickLog()
+{
+    static CTickLog log;
+    return log;
 }
 
 }  // namespace
@@ -100,6 +157,8 @@ void CSimbrel1View::OnTimer(UINT_PTR nIDEvent)
     if (m_pTestGraph == nullptr)
         return;
     CTestGraph1& screen = *m_pTestGraph;
+    CTickLog& log = TickLog();
+    const long long nLogStart = log.IsOn() ? CTickLog::Now() : 0;
     // Links being closed or made again are left alone: a tick would read
     // from gauges that are going away.
     if (m_bDisconnecting || screen.m_Reconnecting)
@@ -187,7 +246,10 @@ void CSimbrel1View::OnTimer(UINT_PTR nIDEvent)
     // of the running test, or an idle reading.
     in = gather();
     in.bAllConnected = AreAllPortsConnected();
-    switch (PlanTickWork(in)) {
+    const long long nDisplayWatch = screen.m_nDisplayWatchMs;
+    screen.m_dLastReadWaitMs = -1.0;
+    const TickWork work = PlanTickWork(in);
+    switch (work) {
     case TickWork::ChannelCheck:
         RunChannelCheck();
         break;
@@ -203,6 +265,11 @@ void CSimbrel1View::OnTimer(UINT_PTR nIDEvent)
         break;
     case TickWork::None:
         break;
+    }
+    if (log.IsOn() && work != TickWork::None) {
+        const double dWaitMs = screen.m_dLastReadWaitMs;
+        log.Add(dWaitMs < 0.0 ? 'O' : screen.m_nDisplayWatchMs != nDisplayWatch ? 'D' : 'R', nLogStart,
+                dWaitMs < 0.0 ? 0.0 : dWaitMs);
     }
     // The work is done: the next tick may start its own.
     m_bIdleRunning = 0;

@@ -53,7 +53,14 @@ bool CGaugeJobGroup::Run(CQarCommThreads* const* ppJobs, size_t nJobs, int nPrio
         started.push_back(i);
     }
 
+    LARGE_INTEGER nFrequency{}, nStart{}, nEnd{};
+    ::QueryPerformanceFrequency(&nFrequency);
+    ::QueryPerformanceCounter(&nStart);
     WaitForAllObjects(handles.data(), handles.size(), dwWaitMs);
+    ::QueryPerformanceCounter(&nEnd);
+    m_dLastWaitMs = nFrequency.QuadPart > 0 ? 1000.0 * static_cast<double>(nEnd.QuadPart - nStart.QuadPart) /
+                                                  static_cast<double>(nFrequency.QuadPart)
+                                            : 0.0;
 
     for (size_t i : started) {
         CQarCommThreads* pJob = ppJobs[i];

@@ -48,6 +48,9 @@ public:
     }
     // One outcome per job of the last Run, in the same order.
     const std::vector<Outcome>& GetOutcomes() const { return m_outcomes; }
+    // How long the last Run waited for its threads to end, in milliseconds
+    // (starting them is not counted).
+    double GetLastWaitMs() const { return m_dLastWaitMs; }
 
     // True while a job that outlived an earlier wait still works on the link.
     bool IsLinkInUse(const CQarCommunications* pLink);
@@ -70,6 +73,7 @@ private:
     bool IsHeld(const CQarCommThreads* pJob) const;
 
     std::vector<Outcome> m_outcomes;
+    double m_dLastWaitMs = 0.0;
     std::vector<CQarCommThreads*> m_stragglers;  // threads that outlived a wait
     std::vector<CQarCommThreads*> m_toDelete;    // stragglers the owner gave up
 };

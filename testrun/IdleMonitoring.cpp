@@ -267,14 +267,8 @@ int CTestGraph1::ReadAllChannels(double& dBuilding, double& dFan, int& nFailed, 
         pWorker->m_nChannels = std::clamp(m_DeviceChannels[i], 0, CQarCommThreads::kMaxValues);
         jobs.push_back(pWorker);
     }
-    LARGE_INTEGER nFrequency{}, nStart{}, nEnd{};
-    ::QueryPerformanceFrequency(&nFrequency);
-    ::QueryPerformanceCounter(&nStart);
     m_WorkerGroup.Run(jobs, THREAD_PRIORITY_TIME_CRITICAL);
-    ::QueryPerformanceCounter(&nEnd);
-    m_dLastReadWaitMs = nFrequency.QuadPart > 0 ? 1000.0 * static_cast<double>(nEnd.QuadPart - nStart.QuadPart) /
-                                                      static_cast<double>(nFrequency.QuadPart)
-                                                : 0.0;
+    m_dLastReadWaitMs = m_WorkerGroup.GetLastWaitMs();
     const std::vector<CGaugeJobGroup::Outcome>& outcomes = m_WorkerGroup.GetOutcomes();
     for (const CGaugeJobGroup::Outcome& outcome : outcomes) {
         if (outcome.state == CGaugeJobGroup::State::NotStarted) {

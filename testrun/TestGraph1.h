@@ -613,7 +613,7 @@ public:
     double m_dLiveMarkerP = 0.0;
     double m_dLiveMarkerQ = 0.0;
     int m_bFlowValid = 0;
-    double m_dLastReadWaitMs = 0.0;  // the last reading's wait for its worker threads
+    double m_dLastReadWaitMs = 0.0;  // the last reading's wait for its worker threads to end
     // Run flags this reading sets or consumes.
     int m_bStopPending = 0;
     int m_bUserStop = 0;
