@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "report/MarkupText.h"
-#include "tests/MetafileRecorder.h"
+#include "tests/support/MetafileRecorder.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "framework/Dc.h"
 #include "pdfdriver/PdfPrinter.h"
 #include "pdfdriver/TrueTypeSubset.h"
-#include "tests/TestSupport.h"
-#include "tests/report/PictureFixtures.h"
+#include "tests/support/PictureFixtures.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

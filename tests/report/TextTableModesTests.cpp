@@ -8,7 +8,7 @@
 
 #include "report/MarkupText.h"
 #include "report/TextTable.h"
-#include "tests/MetafileRecorder.h"
+#include "tests/support/MetafileRecorder.h"
 
 namespace {
 

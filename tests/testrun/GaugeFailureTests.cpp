@@ -44,9 +44,9 @@
 #include "testrun/PauseDialogs.h"
 #include "testrun/RingDialogs.h"
 #include "testrun/TestGraph1.h"
-#include "tests/TestSupport.h"
-#include "tests/app/MessageTestSupport.h"
-#include "tests/comm/CommTestSupport.h"
+#include "tests/support/CommTestSupport.h"
+#include "tests/support/MessageTestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "tools/NetworkGaugeModel.h"
 
 namespace {
