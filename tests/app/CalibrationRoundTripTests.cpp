@@ -16,8 +16,8 @@
 #include "calc/TestResultsDialog.h"
 #include "pages/BuildingInfoDialog.h"
 #include "testrun/TestGraph1.h"
-#include "tests/TestSupport.h"
-#include "tests/app/MessageTestSupport.h"
+#include "tests/support/MessageTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

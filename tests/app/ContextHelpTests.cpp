@@ -11,8 +11,8 @@
 #include "app/Globals.h"
 #include "app/HelpDialog.h"
 #include "app/Simbrel1View.h"
-#include "tests/TestSupport.h"
-#include "tests/app/MessageTestSupport.h"
+#include "tests/support/MessageTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "calc/DeviationsFromStandard.h"
 #include "res/resource.h"
 #include "testrun/TestGraph1.h"
-#include "tests/TestSupport.h"
-#include "tests/app/MessageTestSupport.h"
+#include "tests/support/MessageTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 class DeviationsPageTest : public ProgramTest {
 protected:

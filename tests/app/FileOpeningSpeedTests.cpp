@@ -7,8 +7,8 @@
 #include "app/KeyValueText.h"
 #include "app/Simbrel1View.h"
 #include "testrun/TestGraph1.h"
-#include "tests/TestSupport.h"
-#include "tests/app/MessageTestSupport.h"
+#include "tests/support/MessageTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <algorithm>
 #include <chrono>

@@ -17,8 +17,9 @@
 #include "pages/TemperatureEntryDialog.h"
 #include "res/resource.h"
 #include "testrun/TestGraph1.h"
-#include "tests/TestSupport.h"
-#include "tests/app/MessageTestSupport.h"
+#include "tests/support/FixturePath.h"
+#include "tests/support/MessageTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <atomic>
 #include <climits>
@@ -34,18 +35,9 @@ namespace {
 
 // The committed fixtures, in the source tree (a Unix path that Wine shows
 // under drive Z:).
-std::wstring FixturePath(const wchar_t* pszName)
-{
-    const char* pszSource = std::getenv("VUDADAR_SOURCE_DIR");
-    EXPECT_NE(pszSource, nullptr) << "VUDADAR_SOURCE_DIR must name the source folder";
-    CString strPath = CString(L"Z:") + CString(pszSource != nullptr ? pszSource : "") + L"/tests/app/files/" + pszName;
-    strPath.Replace(L'/', L'\\');
-    return strPath.str();
-}
-
 std::string Fixture(const wchar_t* pszName)
 {
-    const std::string bytes = ReadBytes(FixturePath(pszName));
+    const std::string bytes = ReadBytes(FixturePath(std::wstring(L"app/files/") + pszName));
     EXPECT_FALSE(bytes.empty()) << CString(pszName).ToAnsi();
     return bytes;
 }

@@ -4,7 +4,7 @@
 
 #include "app/Globals.h"
 #include "app/Simbrel1View.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <chrono>
 #include <clocale>

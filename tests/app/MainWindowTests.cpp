@@ -6,8 +6,8 @@
 #include "app/PersistentFrame.h"
 #include "app/Simbrel1App.h"
 #include "app/Simbrel1View.h"
-#include "tests/TestSupport.h"
-#include "tests/app/MessageTestSupport.h"
+#include "tests/support/MessageTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 class MainWindowTest : public ProgramTest {
 protected:

@@ -11,8 +11,8 @@
 #include "app/MessageDialog.h"
 #include "app/Simbrel1View.h"
 #include "app/SizableMessageDialog.h"
-#include "tests/TestSupport.h"
-#include "tests/app/MessageTestSupport.h"
+#include "tests/support/MessageTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

@@ -19,8 +19,9 @@
 #include "pages/EquipmentInfoDialogIntl.h"
 #include "res/resource.h"
 #include "testrun/TestGraph1.h"
-#include "tests/TestSupport.h"
-#include "tests/app/MessageTestSupport.h"
+#include "tests/support/FixturePath.h"
+#include "tests/support/MessageTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -150,12 +151,8 @@ TEST_F(NewTestCommand, TestScreenHiddenForPrintingStaysClosed)
 
 TEST_F(NewTestCommand, TheReportNamesTheFileOfTheOpenTestOnly)
 {
-    const char* pszSource = std::getenv("VUDADAR_SOURCE_DIR");
-    ASSERT_NE(pszSource, nullptr) << "VUDADAR_SOURCE_DIR must name the source folder";
-    auto fixture = [pszSource](const wchar_t* pszName) {
-        CString strPath = CString(L"Z:") + CString(pszSource) + L"/tests/app/files/" + pszName;
-        strPath.Replace(L'/', L'\\');
-        return strPath;
+    auto fixture = [](const wchar_t* pszName) {
+        return CString(FixturePath(std::wstring(L"app/files/") + pszName).c_str());
     };
     const CString strHead = L"Test File: ";
     const CString strFirst = fixture(L"saved-test.bld");

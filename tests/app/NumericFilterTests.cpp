@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/Simbrel1View.h"
-#include "tests/TestSupport.h"
-#include "tests/app/MessageTestSupport.h"
+#include "tests/support/MessageTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 TEST(NumericFilterTest, RemoveExtraCharRemovesAMisplacedFirstAndASecondOccurrence)
 {

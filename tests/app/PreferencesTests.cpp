@@ -11,7 +11,7 @@
 #include "app/Simbrel1View.h"
 #include "calc/DeviationsFromStandard.h"
 #include "calc/TestResultsDialog.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

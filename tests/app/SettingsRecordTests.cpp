@@ -9,7 +9,7 @@
 #include "testrun/TestGraph1.h"
 #include "calc/FanCalibrationDialog.h"
 #include "pages/EquipmentInfoDialogIntl.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <clocale>
 #include <memory>

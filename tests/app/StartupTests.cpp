@@ -16,7 +16,7 @@
 #include "calc/ZoneDataDialog.h"
 #include "comm/QarCommunications.h"
 #include "testrun/TestGraph1.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 std::string Narrow(const CString& s)

@@ -22,8 +22,9 @@
 #include "pages/TemperatureEntryDialog.h"
 #include "res/resource.h"
 #include "testrun/TestGraph1.h"
-#include "tests/TestSupport.h"
-#include "tests/app/MessageTestSupport.h"
+#include "tests/support/FixturePath.h"
+#include "tests/support/MessageTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -395,11 +396,7 @@ TEST_F(TestDataFileTest, ChecksAndResultsAreRecomputedAsSaved)
 // as soon as the file is open.
 TEST_F(TestDataFileTest, AstmMeansCarryTheCombinedErrorRightAfterOpening)
 {
-    const char* pszSource = std::getenv("VUDADAR_SOURCE_DIR");
-    ASSERT_NE(pszSource, nullptr);
-    CString strPath = CString(L"Z:") + CString(pszSource) + L"/tests/app/files/astm-both-directions.bld";
-    strPath.Replace(L'/', L'\\');
-    ASSERT_TRUE(WriteBytes(m_folder + L"astm.bld", ReadBytes(strPath.str())));
+    ASSERT_TRUE(WriteBytes(m_folder + L"astm.bld", ReadBytes(FixturePath(L"app/files/astm-both-directions.bld"))));
     Open(L"astm.bld");
     const CTestResultsDialog& r = *V()->m_pResults;
     ASSERT_EQ(14, Store().m_StationCount[0]);

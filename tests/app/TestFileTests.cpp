@@ -8,8 +8,8 @@
 #include "app/TestSettingsDialog.h"
 #include "res/resource.h"
 #include "testrun/TestGraph1.h"
-#include "tests/TestSupport.h"
-#include "tests/app/MessageTestSupport.h"
+#include "tests/support/MessageTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <algorithm>
 #include <climits>

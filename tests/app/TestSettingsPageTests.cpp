@@ -15,8 +15,8 @@
 #include "calc/ZonalPressureSetupDialog.h"
 #include "res/resource.h"
 #include "testrun/TestGraph1.h"
-#include "tests/TestSupport.h"
-#include "tests/app/MessageTestSupport.h"
+#include "tests/support/MessageTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 constexpr int kMethodControls[] = {1362, 1132, 1115, 1377, 1143, 1396, 1395, 1381, 1382, 1657, 1519};

@@ -14,7 +14,7 @@
 #include "pages/TemperatureAndBarometricPressure.h"
 #include "pages/TemperatureEntryDialog.h"
 #include "testrun/TestGraph1.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "app/Clock.h"
 #include "comm/QarWifiLinkConfigDialog.h"
 #include "res/resource.h"
-#include "tests/app/MessageTestSupport.h"
-#include "tests/comm/CommTestSupport.h"
+#include "tests/support/CommTestSupport.h"
+#include "tests/support/MessageTestSupport.h"
 #include "tools/NetworkGaugeModel.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "comm/QarCommunications.h"
-#include "tests/comm/CommTestSupport.h"
+#include "tests/support/CommTestSupport.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "comm/QarCommunications.h"
-#include "tests/TestSupport.h"
-#include "tests/comm/CommTestSupport.h"
+#include "tests/support/CommTestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "tools/BoxModel.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include "comm/DevicePanelPainter.h"
 #include "comm/QarCommunications.h"
 #include "res/resource.h"
-#include "tests/app/MessageTestSupport.h"
-#include "tests/comm/CommTestSupport.h"
+#include "tests/support/CommTestSupport.h"
+#include "tests/support/MessageTestSupport.h"
 #include "tools/BoxModel.h"
 #include "tools/NetworkGaugeModel.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "comm/DevicePanelPainter.h"
-#include "tests/MetafileRecorder.h"
+#include "tests/support/MetafileRecorder.h"
 
 TEST(DevicePanelPainterTest, GroupFrameIsAFilledRectangleWithItsCaptionOnTheTopEdge)
 {

@@ -31,9 +31,9 @@
 #include "comm/ScanForDevices.h"
 #include "comm/WifiDiscovery.h"
 #include "res/resource.h"
-#include "tests/TestSupport.h"
-#include "tests/app/MessageTestSupport.h"
-#include "tests/comm/CommTestSupport.h"
+#include "tests/support/CommTestSupport.h"
+#include "tests/support/MessageTestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "tools/NetworkGaugeModel.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "app/TestSettingsDialog.h"
 #include "comm/QarCommunications.h"
 #include "testrun/TestGraph1.h"
-#include "tests/app/MessageTestSupport.h"
-#include "tests/comm/CommTestSupport.h"
+#include "tests/support/CommTestSupport.h"
+#include "tests/support/MessageTestSupport.h"
 #include "tools/NetworkGaugeModel.h"
 
 namespace {

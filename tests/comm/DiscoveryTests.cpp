@@ -13,7 +13,7 @@
 
 #include "app/Clock.h"
 #include "comm/WifiDiscovery.h"
-#include "tests/comm/CommTestSupport.h"
+#include "tests/support/CommTestSupport.h"
 
 namespace {
 

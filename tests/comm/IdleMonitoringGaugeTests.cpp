@@ -22,9 +22,9 @@
 #include "pages/EquipmentInfoDialogIntl.h"
 #include "res/resource.h"
 #include "testrun/TestGraph1.h"
-#include "tests/TestSupport.h"
-#include "tests/app/MessageTestSupport.h"
-#include "tests/comm/CommTestSupport.h"
+#include "tests/support/CommTestSupport.h"
+#include "tests/support/MessageTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -88,17 +88,6 @@ std::wstring SaveWindowAsIs(HWND hWnd, const wchar_t* pszName)
     return bSaved ? path : std::wstring();
 }
 
-void DrainQueue()
-{
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_PAINT) {
-            ::DispatchMessageW(&msg);
-            ::ValidateRect(msg.hwnd, nullptr);
-        }
-    }
-}
-
 class IdleMonitoringGauge : public testing::Test {
 protected:
     void SetUp() override
@@ -125,7 +114,7 @@ protected:
         SetProgramClock(m_pSavedClock);
         if (m_pStore->GetSafeHwnd() != nullptr)
             m_pStore->DestroyWindow();
-        DrainQueue();
+        EmptyQueue();
         m_pStore->m_DevicesInUse = 0;
         for (int i = 0; i < 4; ++i)
             DisconnectLink(View(), i);
@@ -619,7 +608,7 @@ TEST_F(IdleMonitoringGauge, BenchmarkIdleTick)
         s.IdleMonitorTick();
         const double dMs = watch.ElapsedMs() - s.m_dLastReadWaitMs;
         (s.m_nDisplayWatchMs != nWatch ? displayTicks : ticks).push_back(dMs);
-        DrainQueue();
+        EmptyQueue();
     }
     ASSERT_EQ(0, s.m_bStopPending);
     std::sort(ticks.begin(), ticks.end());

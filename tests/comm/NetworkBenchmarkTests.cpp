@@ -15,7 +15,7 @@
 #include "comm/GaugeJobs.h"
 #include "comm/QarCommThreads.h"
 #include "comm/QarCommunications.h"
-#include "tests/comm/CommTestSupport.h"
+#include "tests/support/CommTestSupport.h"
 #include "tools/NetworkGaugeModel.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "app/Clock.h"
 #include "comm/QarCommunications.h"
 #include "comm/WifiDiscovery.h"
-#include "tests/comm/CommTestSupport.h"
+#include "tests/support/CommTestSupport.h"
 #include "tools/NetworkGaugeModel.h"
 
 namespace {

@@ -27,7 +27,7 @@
 #include "comm/WifiDiscovery.h"
 #include "pages/EquipmentInfoDialogIntl.h"
 #include "testrun/TestGraph1.h"
-#include "tests/comm/CommTestSupport.h"
+#include "tests/support/CommTestSupport.h"
 #include "tools/BoxModel.h"
 #include "tools/NetworkGaugeModel.h"
 #include "tools/PlantModel.h"

@@ -10,7 +10,7 @@
 #include <map>
 
 #include "comm/QarCommunications.h"
-#include "tests/comm/CommTestSupport.h"
+#include "tests/support/CommTestSupport.h"
 
 namespace {
 

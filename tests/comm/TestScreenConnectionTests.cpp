@@ -19,9 +19,9 @@
 #include "comm/QarCommunications.h"
 #include "comm/WifiDeviceInfo.h"
 #include "testrun/TestGraph1.h"
-#include "tests/TestSupport.h"
-#include "tests/app/MessageTestSupport.h"
-#include "tests/comm/CommTestSupport.h"
+#include "tests/support/CommTestSupport.h"
+#include "tests/support/MessageTestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "tools/NetworkGaugeModel.h"
 #include "res/resource.h"
 

@@ -11,8 +11,8 @@
 
 #include "framework/Ddx.h"
 #include "framework/Dialog.h"
-#include "tests/TestSupport.h"
 #include "tests/framework/WindowTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

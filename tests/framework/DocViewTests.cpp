@@ -6,8 +6,8 @@
 #include <string>
 
 #include "framework/DocTemplate.h"
-#include "tests/TestSupport.h"
 #include "tests/framework/WindowTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 // "<document title> - <first field of the document string>", trailing blank included.

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/FileDialog.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <windows.h>
 

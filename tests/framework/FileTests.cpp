@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/File.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <windows.h>
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/Framework.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

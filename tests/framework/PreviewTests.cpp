@@ -7,8 +7,8 @@
 
 #include "framework/Framework.h"
 #include "res/resource.h"
-#include "tests/TestSupport.h"
 #include "tests/framework/WindowTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

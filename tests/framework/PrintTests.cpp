@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "framework/Framework.h"
-#include "tests/MetafileRecorder.h"
-#include "tests/TestSupport.h"
+#include "tests/support/MetafileRecorder.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

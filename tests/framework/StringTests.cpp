@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include "framework/String.h"
 

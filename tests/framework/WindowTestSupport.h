@@ -13,7 +13,7 @@
 #include "framework/FrameWnd.h"
 #include "framework/View.h"
 #include "framework/WinApp.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 // Dispatches every message queued for this thread. A WM_QUIT is taken out
 // of the queue; the result says whether one came (and *pnExitCode its code).

@@ -8,7 +8,7 @@
 #include "pages/BaselineDataEntry.h"
 #include "res/resource.h"
 #include "testrun/TestGraph1.h"
-#include "tests/app/MessageTestSupport.h"
+#include "tests/support/MessageTestSupport.h"
 
 TEST(BaselineAverages, EveryNonEmptyLineIsOneReading)
 {

@@ -19,8 +19,8 @@
 #include "pages/CommentsDialog.h"
 #include "res/resource.h"
 #include "testrun/TestGraph1.h"
-#include "tests/TestSupport.h"
-#include "tests/app/MessageTestSupport.h"
+#include "tests/support/MessageTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

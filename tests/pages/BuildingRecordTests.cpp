@@ -10,7 +10,7 @@
 #include "app/TestSettingsDialog.h"
 #include "calc/DeviationsFromStandard.h"
 #include "pages/BuildingInfoDialog.h"
-#include "tests/app/MessageTestSupport.h"
+#include "tests/support/MessageTestSupport.h"
 
 namespace {
 

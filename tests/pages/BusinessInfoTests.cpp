@@ -17,10 +17,10 @@
 #include "app/Simbrel1View.h"
 #include "pages/BusinessInfoDialog.h"
 #include "res/resource.h"
-#include "tests/TestSupport.h"
-#include "tests/app/MessageTestSupport.h"
-#include "tests/report/DamagedPictures.h"
-#include "tests/report/PictureFixtures.h"
+#include "tests/support/DamagedPictures.h"
+#include "tests/support/MessageTestSupport.h"
+#include "tests/support/PictureFixtures.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "pages/EquipmentInfoDialogIntl.h"
 #include "pages/CommentsDialog.h"
 #include "res/resource.h"
-#include "tests/TestSupport.h"
-#include "tests/app/MessageTestSupport.h"
+#include "tests/support/MessageTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

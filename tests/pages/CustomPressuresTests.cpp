@@ -9,8 +9,8 @@
 #include "app/Simbrel1View.h"
 #include "pages/CustomPressuresDialog.h"
 #include "res/resource.h"
-#include "tests/TestSupport.h"
-#include "tests/app/MessageTestSupport.h"
+#include "tests/support/MessageTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

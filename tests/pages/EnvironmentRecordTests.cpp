@@ -13,7 +13,7 @@
 #include "pages/TemperatureAndBarometricPressure.h"
 #include "pages/TemperatureEntryDialog.h"
 #include "testrun/TestGraph1.h"
-#include "tests/app/MessageTestSupport.h"
+#include "tests/support/MessageTestSupport.h"
 
 namespace {
 

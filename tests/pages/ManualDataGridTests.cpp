@@ -14,7 +14,7 @@
 #include "pages/TemperatureEntryDialog.h"
 #include "res/resource.h"
 #include "testrun/TestGraph1.h"
-#include "tests/app/MessageTestSupport.h"
+#include "tests/support/MessageTestSupport.h"
 
 #include <algorithm>
 #include <cmath>

@@ -16,8 +16,8 @@
 #include "pages/BusinessInfoDialog.h"
 #include "framework/Ddx.h"
 #include "res/resource.h"
-#include "tests/TestSupport.h"
-#include "tests/app/MessageTestSupport.h"
+#include "tests/support/MessageTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "pages/EN13829DataEntryDialog.h"
 #include "pages/ISO9972DataEntryDialog.h"
 #include "res/resource.h"
-#include "tests/TestSupport.h"
-#include "tests/app/MessageTestSupport.h"
+#include "tests/support/MessageTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

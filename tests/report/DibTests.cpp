@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "framework/Dc.h"
 #include "framework/File.h"
 #include "report/Dib.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/TestSupport.h"
-#include "tests/report/DamagedPictures.h"
-#include "tests/report/PictureFixtures.h"
+#include "tests/support/DamagedPictures.h"
+#include "tests/support/PictureFixtures.h"
+#include "tests/support/TestSupport.h"
 #include "framework/Dc.h"
 #include "framework/File.h"
 #include "app/Simbrel1View.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/TestSupport.h"
-#include "tests/report/DamagedPictures.h"
+#include "tests/support/DamagedPictures.h"
+#include "tests/support/TestSupport.h"
 #include "framework/Dc.h"
 #include "report/ReportLogos.h"
 

@@ -32,10 +32,10 @@
 #include "report/TestReport.h"
 #include "res/resource.h"
 #include "testrun/TestGraph1.h"
-#include "tests/TestSupport.h"
-#include "tests/report/DamagedPictures.h"
-#include "tests/report/PictureFixtures.h"
-#include "tests/report/QpdfCheck.h"
+#include "tests/support/DamagedPictures.h"
+#include "tests/support/PictureFixtures.h"
+#include "tests/support/QpdfCheck.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

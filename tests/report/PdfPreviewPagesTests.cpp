@@ -16,31 +16,22 @@
 #include "report/LangPreviewView.h"
 #include "report/PrintFrame.h"
 #include "res/resource.h"
-#include "tests/MetafileRecorder.h"
-#include "tests/TestSupport.h"
-#include "tests/app/MessageTestSupport.h"
-#include "tests/report/PictureFixtures.h"
 #include "tests/report/PrintedPageCheck.h"
-#include "tests/report/QpdfCheck.h"
+#include "tests/support/FixturePath.h"
+#include "tests/support/MessageTestSupport.h"
+#include "tests/support/MetafileRecorder.h"
+#include "tests/support/PictureFixtures.h"
+#include "tests/support/QpdfCheck.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
-
-std::wstring ReportFile(const wchar_t* pszName)
-{
-    const char* pszSource = std::getenv("VUDADAR_SOURCE_DIR");
-    EXPECT_NE(pszSource, nullptr) << "VUDADAR_SOURCE_DIR must name the source folder";
-    std::wstring path = L"Z:";
-    for (const char* p = pszSource != nullptr ? pszSource : ""; *p != 0; ++p)
-        path += static_cast<wchar_t>(*p == '/' ? '\\' : *p);
-    return path + L"\\tests\\report\\files\\" + pszName;
-}
 
 // A test file of the committed CGSB test whose comments are nLines lines of
 // 4096 characters, words of a technician's notes, each line numbered and
 // ending with "end.".
 std::wstring WriteLongComments(const std::wstring& folder, int nLines)
 {
-    const std::string bytes = ReadBytes(ReportFile(L"cgsb-pressurization.bld"));
+    const std::string bytes = ReadBytes(FixturePath(L"report/files/cgsb-pressurization.bld"));
     EXPECT_GT(bytes.size(), 2u);
     std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
     const size_t nKey = text.find(L"Comments: ");

@@ -19,9 +19,9 @@
 #include "pdfdriver/EmfToPdf.h"
 #include "pdfdriver/PdfPrinter.h"
 #include "pdfdriver/TrueTypeSubset.h"
-#include "tests/TestSupport.h"
-#include "tests/report/PictureFixtures.h"
-#include "tests/report/QpdfCheck.h"
+#include "tests/support/PictureFixtures.h"
+#include "tests/support/QpdfCheck.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

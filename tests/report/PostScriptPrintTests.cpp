@@ -33,10 +33,10 @@
 #include "testrun/TestGraph1.h"
 #include "report/PrintFrame.h"
 #include "report/ReportLogos.h"
-#include "tests/report/DamagedPictures.h"
-#include "testrun/TestGraph1.h"
-#include "tests/TestSupport.h"
-#include "tests/report/PictureFixtures.h"
+#include "tests/support/DamagedPictures.h"
+#include "tests/support/FixturePath.h"
+#include "tests/support/PictureFixtures.h"
+#include "tests/support/TestSupport.h"
 #include "textlayout/MarkupText.h"
 #include "textlayout/TextTable.h"
 
@@ -472,15 +472,6 @@ TEST_F(PostScriptPrintTest, PrintToFileWritesTheNamedFileAndNothingToThePort)
 // Whole test and graph reports of the committed test files in
 // tests/report/files, printed as the user prints them after opening the file.
 
-std::wstring ReportFixture(const wchar_t* pszName)
-{
-    const char* pszSource = std::getenv("VUDADAR_SOURCE_DIR");
-    EXPECT_NE(pszSource, nullptr) << "VUDADAR_SOURCE_DIR must name the source folder";
-    CString strPath = CString(L"Z:") + CString(pszSource != nullptr ? pszSource : "") + L"/tests/report/files/" + pszName;
-    strPath.Replace(L'/', L'\\');
-    return strPath.str();
-}
-
 // The text as pdftotext gives it back: trimmed, runs of blanks as one.
 std::string Utf8(const CString& strText)
 {
@@ -515,7 +506,7 @@ protected:
     // the device snapshots.
     void PrintFixture(const wchar_t* pszFile, const std::wstring& name, int nReportType = kReportTest)
     {
-        m_pView->OpenFile(0, ReportFixture(pszFile).c_str());
+        m_pView->OpenFile(0, FixturePath(std::wstring(L"report/files/") + pszFile).c_str());
         ASSERT_EQ(m_pView->m_bTestOpen, 1) << CString(pszFile).ToAnsi();
         const CTestGraph1& g = *m_pView->m_pTestGraph;
         const CString strBefore = m_pView->BuildFileText(0);
@@ -671,7 +662,7 @@ CString PrefixedWords(const wchar_t* pszPrefix, int nLength)
 // the .bounds rules), and the file name prints whole.
 TEST_F(PrintedReportTest, LongTextsStayInsideThePageAndTheirColumns)
 {
-    m_pView->OpenFile(0, ReportFixture(L"cgsb-pressurization.bld").c_str());
+    m_pView->OpenFile(0, FixturePath(L"report/files/cgsb-pressurization.bld").c_str());
     ASSERT_EQ(m_pView->m_bTestOpen, 1);
     CString strPath = L"C:\\Users\\technician\\Documents\\Vudadar";
     const CString strName = L"\\Qfile-smith-residence-final-test.bld";

@@ -18,10 +18,10 @@
 #include "report/PrintFrame.h"
 #include "res/resource.h"
 #include "testrun/TestGraph1.h"
-#include "tests/app/MessageTestSupport.h"
-#include "tests/TestSupport.h"
-#include "tests/report/DamagedPictures.h"
-#include "tests/report/PictureFixtures.h"
+#include "tests/support/DamagedPictures.h"
+#include "tests/support/MessageTestSupport.h"
+#include "tests/support/PictureFixtures.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "report/PrintFrame.h"
 #include "res/resource.h"
 #include "testrun/TestGraph1.h"
-#include "tests/MetafileRecorder.h"
-#include "tests/TestSupport.h"
+#include "tests/support/MetafileRecorder.h"
+#include "tests/support/TestSupport.h"
 #include "textlayout/MarkupText.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/MetafileRecorder.h"
+#include "tests/support/MetafileRecorder.h"
 
 // A text's ink in twips (y up): left, top, right, bottom with top > bottom.
 struct CTextBox {

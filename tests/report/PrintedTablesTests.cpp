@@ -21,11 +21,12 @@
 #include "pages/ISO9972DataEntryDialog.h"
 #include "report/PrintFrame.h"
 #include "testrun/TestGraph1.h"
-#include "tests/MetafileRecorder.h"
-#include "tests/TestSupport.h"
-#include "tests/app/MessageTestSupport.h"
-#include "tests/report/PictureFixtures.h"
 #include "tests/report/PrintedPageCheck.h"
+#include "tests/support/FixturePath.h"
+#include "tests/support/MessageTestSupport.h"
+#include "tests/support/MetafileRecorder.h"
+#include "tests/support/PictureFixtures.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -85,19 +86,6 @@ CPageCaps PaperCaps(int nWidthMm, int nHeightMm)
     return caps;
 }
 
-std::wstring SourceFile(const std::wstring& relative)
-{
-    const char* pszSource = std::getenv("VUDADAR_SOURCE_DIR");
-    EXPECT_NE(pszSource, nullptr) << "VUDADAR_SOURCE_DIR must name the source folder";
-    std::wstring path = L"Z:";
-    for (const char* p = pszSource != nullptr ? pszSource : ""; *p != 0; ++p)
-        path += static_cast<wchar_t>(*p);
-    path += L"/" + relative;
-    for (wchar_t& ch : path)
-        ch = ch == L'/' ? L'\\' : ch;
-    return path;
-}
-
 std::string Narrow(const std::wstring& text)
 {
     return std::string(text.begin(), text.end());
@@ -153,7 +141,7 @@ protected:
     }
     void Open(const std::wstring& relative)
     {
-        m_pView->OpenFile(0, SourceFile(relative).c_str());
+        m_pView->OpenFile(0, SourcePath(relative).c_str());
         ASSERT_EQ(m_pView->m_bTestOpen, 1) << Narrow(relative);
     }
 

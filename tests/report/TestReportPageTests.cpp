@@ -25,8 +25,8 @@
 #include "report/TestReport.h"
 #include "res/resource.h"
 #include "testrun/TestGraph1.h"
-#include "tests/MetafileRecorder.h"
-#include "tests/TestSupport.h"
+#include "tests/support/MetafileRecorder.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

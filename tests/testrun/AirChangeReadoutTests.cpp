@@ -15,9 +15,9 @@
 #include "pages/BuildingInfoDialog.h"
 #include "res/resource.h"
 #include "testrun/TestGraph1.h"
-#include "tests/TestSupport.h"
-#include "tests/app/MessageTestSupport.h"
 #include "tests/calc/ViewStoreFixture.h"
+#include "tests/support/MessageTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using namespace dirfit;
 

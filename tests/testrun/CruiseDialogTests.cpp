@@ -10,8 +10,8 @@
 #include "app/Simbrel1View.h"
 #include "res/resource.h"
 #include "testrun/CruiseDialogs.h"
-#include "tests/TestSupport.h"
-#include "tests/app/MessageTestSupport.h"
+#include "tests/support/MessageTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

@@ -17,9 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <cwchar>
 #include <functional>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -32,255 +30,56 @@
 #include "app/Simbrel1View.h"
 #include "app/TestSettingsDialog.h"
 #include "calc/FanCalibrationDialog.h"
-#include "comm/ComPortSelectDialog.h"
 #include "comm/QarCommunications.h"
 #include "comm/WifiDeviceInfo.h"
-#include "framework/UiAnswerer.h"
 #include "pages/CustomPressuresDialog.h"
 #include "pages/EquipmentInfoDialogIntl.h"
-#include "pages/TemperatureAndBarometricPressure.h"
-#include "pages/TemperatureEntryDialog.h"
 #include "res/resource.h"
-#include "testrun/PauseDialogs.h"
-#include "testrun/RingDialogs.h"
 #include "testrun/TestGraph1.h"
-#include "tests/TestSupport.h"
-#include "tests/app/MessageTestSupport.h"
-#include "tests/comm/CommTestSupport.h"
+#include "tests/support/CommTestSupport.h"
+#include "tests/support/MessageTestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "tests/testrun/RunTestSupport.h"
 #include "tools/NetworkGaugeModel.h"
 
 namespace {
 
-constexpr int kAnswerYes = 6;
-constexpr int kAnswerNo = 7;
-constexpr int kFanOff = 40;   // what a serial link sends for a speed of 0
 constexpr double kRunLimitMs = 120000.0;
 // Three stations keep a whole test short; the building's law shows in them.
 constexpr double kTargets[] = {50.0, 35.0, 20.0};
 constexpr int kTargetCount = 3;
-constexpr double kBuildingC = 100.0;
-constexpr double kBuildingN = 0.65;
 // A serial number no other test's gauge announces.
 constexpr int kNetworkSerial = 7431;
 
-std::string RingLine(CFanCalibrationDialog& cal, int nRing)
-{
-    cal.LoadFanRingCalibration(L'3', nRing);
-    std::ostringstream line;
-    line << "plant ring " << cal.m_dSelC << ' ' << cal.m_dSelN;
-    return line.str();
-}
-
-// The string a composed message starts with; 0 for none of those a run
-// composes.
-UINT ComposedId(const wchar_t* pszText)
-{
-    for (UINT nID : {IDS_COMMUNICATION_LOST, IDS_WRONG_SIGN_FAN, IDS_WRONG_SIGN_BUILDING}) {
-        CString strStart;
-        strStart.LoadString(nID);
-        if (!strStart.IsEmpty() && pszText != nullptr &&
-            std::wcsncmp(pszText, strStart.GetString(), strStart.GetLength()) == 0)
-            return nID;
-    }
-    return 0;
-}
-
-void DrainMessages()
-{
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT)
-            continue;
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
-}
-
-// A technician at the simulated building: OK to every prompt, No to every
-// question unless scripted, the ring asked for installed on the simulated
-// fan, the temperatures typed, the gauge's COM port chosen in Device
-// Connection, a test file saved where told. Every message and dialog is
-// recorded in order with its text.
-class CTechnician : public CUiAnswerer {
+// The failure runs are short: a run that asks more than 100 times keeps
+// asking. The tests read the gauge's fan log themselves.
+class CFailureTechnician : public CTechnician {
 public:
-    using Control = std::function<std::string(const std::string&)>;
-    CTechnician(Control control, CSimbrel1View& view) : m_control(std::move(control)), m_view(view) {}
-
-    bool AnswerDialog(CDialog* pDialog, UINT nIDTemplate, INT_PTR* pResult) override
+    CFailureTechnician(Control control, CSimbrel1View& view) : CTechnician(std::move(control), view)
     {
-        if (shown.size() >= 100) {
-            ADD_FAILURE() << "more than 100 prompts; the last was " << nIDTemplate << ": "
-                          << (texts.empty() ? std::string() : std::string(texts.back().begin(), texts.back().end()));
-            *pResult = IDCANCEL;
-            return true;
-        }
-        if (const auto* pSource = dynamic_cast<const CUiMessageSource*>(pDialog)) {
-            const CUiMessage message = pSource->GetUiMessage();
-            const UINT nID = message.nIDText != 0 ? message.nIDText : ComposedId(message.pszText);
-            shown.push_back(nID);
-            texts.emplace_back(message.pszText != nullptr ? message.pszText : L"");
-            INT_PTR nResult = message.nKind == 4 ? kAnswerNo : IDOK;
-            auto it = answers.find(nID);
-            if (it != answers.end() && !it->second.empty()) {
-                nResult = it->second.front();
-                it->second.erase(it->second.begin());
-            }
-            // The inlet covered: no flow through the fan from the next reading on.
-            if (nID == IDS_COVER_FAN_INLET_END || nID == IDS_COVER_FAN_INLET_START)
-                m_control("plant lag 1");
-            if (onShown)
-                onShown(nID);
-            if (nID == IDS_REMOVE_INLET_COVER)
-                m_control("plant lag 0.5");
-            *pResult = nResult;
-            return true;
-        }
-        shown.push_back(nIDTemplate);
-        texts.emplace_back();
-        if (onShown)
-            onShown(nIDTemplate);
-        switch (nIDTemplate) {
-        case CChangeRingDialog::IDD: {
-            CTestGraph1& s = *m_view.m_pTestGraph;
-            const int d = g_nCurrentDirection == 0 ? 0 : 1;
-            int nRing = s.m_nRequestedRing >= 0 ? s.m_nRequestedRing : s.m_CurrentRing[d] + 1;
-            m_control(RingLine(*m_view.m_pFanCalibration, nRing));
-            s.UpdateRingCalibration(d);
-            *pResult = 1;
-            return true;
-        }
-        case CTestPauseDialog::IDD:
-            *pResult = CTestPauseDialog::kResultProceed;
-            return true;
-        case CTemperatureEntryDialog::IDD: {
-            auto& page = static_cast<CTemperatureEntryDialog&>(*pDialog);
-            page.m_strIndoorTemp = L"20";
-            page.m_strOutdoorTemp = L"20";
-            *pResult = IDOK;
-            return true;
-        }
-        case CTemperatureAndBarometricPressure::IDD: {
-            auto& page = static_cast<CTemperatureAndBarometricPressure&>(*pDialog);
-            page.m_strIndoorTemp = L"20";
-            page.m_strOutdoorTemp = L"20";
-            page.m_strBaroPressure = L"101325";
-            *pResult = IDOK;
-            return true;
-        }
-        case CComPortSelectDialog::IDD: {
-            auto& ports = static_cast<CComPortSelectDialog&>(*pDialog);
-            ports.m_bAutoSelect = 0;
-            ports.m_bOffLine = 0;
-            ports.m_nPrimaryPort = kLinkPort;
-            ports.m_nAux1Port = ports.m_nAux2Port = ports.m_nAux3Port = 0;
-            *pResult = IDOK;
-            return true;
-        }
-        default:
-            *pResult = IDOK;
-            return true;
-        }
+        mostShown = 100;
     }
-    INT_PTR AnswerFileDialog(const CUiFileDialog&, CString& strPath) override
+    CFailureTechnician(CGaugeSimulator& sim, CSimbrel1View& view) : CTechnician(sim, view, false)
     {
-        if (savePath.empty())
-            return IDCANCEL;
-        strPath = savePath.c_str();
-        return IDOK;
+        mostShown = 100;
     }
-    int AnswerMessageBox(const wchar_t*, UINT) override { return IDOK; }
-
-    int Count(UINT nID) const { return static_cast<int>(std::count(shown.begin(), shown.end(), nID)); }
-
-    std::vector<UINT> shown;
-    std::vector<std::wstring> texts;
-    std::map<UINT, std::vector<INT_PTR>> answers;
-    std::function<void(UINT)> onShown;
-    std::wstring savePath;
-
-private:
-    Control m_control;
-    CSimbrel1View& m_view;
-};
-
-class CInstalledAnswerer {
-public:
-    explicit CInstalledAnswerer(CUiAnswerer& answerer) : m_pOld(AfxSetUiAnswerer(&answerer)) {}
-    ~CInstalledAnswerer() { AfxSetUiAnswerer(m_pOld); }
-    CInstalledAnswerer(const CInstalledAnswerer&) = delete;
-    CInstalledAnswerer& operator=(const CInstalledAnswerer&) = delete;
-
-private:
-    CUiAnswerer* m_pOld;
 };
 
 // An automatic CGSB test of three custom targets on fan '3', ring A, one
 // completed test already in the pressurization slot.
 void SetUpShortTest(CSimbrel1View& view)
 {
-    view.m_bAutoSelect = 0;
+    SetUpAutomaticRun(view);
     CTestSettingsDialog& settings = *view.m_pSettings;
     for (int d = 0; d < 2; ++d) {
-        settings.m_chMethodLetter[d] = L'A';
         for (int k = 0; k <= CTestGraph1::kMaxTargets; ++k)
             view.m_pCustomPressures->m_dPressure[d][k] = k < kTargetCount ? kTargets[k] : 0.0;
     }
-    settings.m_nMethodIndex = 1;
-    settings.m_nStandard = 0;
     settings.m_chStandardLetter = L'U';
     // Slot 0 pressurizes, as the simulated fan does ("dir P"), whatever
     // direction an earlier test left in the defaults.
     settings.m_chDirectionLetter[0] = L'P';
     settings.m_chDirectionLetter[1] = L'D';
-    settings.m_dHighPressureLimit = 150.0;
-    settings.m_dFanStartPercent = 10.0;
-    settings.m_dFanAdjust = 1.0;
-    settings.m_dTargetTolerance = 2.0;
-    settings.m_dDataSamples = 5.0;
-    view.m_pEquipment->m_chFanCode = L'3';
-    view.m_pTestGraph->m_CurrentRing[0] = 1;
-    view.m_pTestGraph->m_CurrentRing[1] = 1;
-}
-
-// One completed test in slot 0: markers around two points; the text the
-// test file holds for it.
-std::wstring AddEarlierTest(CTestGraph1& s)
-{
-    const double pavg[4] = {0.5, 50.0, 25.0, 0.7};
-    const int rings[4] = {-1, 1, 1, -1};
-    for (int k = 0; k < 4; ++k) {
-        s.m_Pavg[0][k] = pavg[k];
-        s.m_Ring[0][k] = rings[k];
-        s.m_Qavg[0][k] = k == 1 ? 1500.0 : (k == 2 ? 1000.0 : 0.0);
-        s.m_TargetP[0][k] = rings[k] == -1 ? 0.0 : pavg[k];
-    }
-    s.m_StationCount[0] = 4;
-    s.m_CompletedTests[0] = 1;
-    s.m_FlowFactor[0][0] = 1.0;
-    return s.WriteTestData(0, L"P_").GetString();
-}
-
-// The earlier test as the store writes it now, its later entries left out.
-std::wstring EarlierText(CTestGraph1& s)
-{
-    const int nCount = s.m_StationCount[0], nCompleted = s.m_CompletedTests[0];
-    s.m_StationCount[0] = 4;
-    s.m_CompletedTests[0] = 1;
-    const std::wstring text = s.WriteTestData(0, L"P_").GetString();
-    s.m_StationCount[0] = nCount;
-    s.m_CompletedTests[0] = nCompleted;
-    return text;
-}
-
-std::string RunState(const CTestGraph1& s)
-{
-    char szState[256];
-    std::snprintf(szState, sizeof szState,
-                  "point %d, settled %d, samples %d, building %.2f Pa, fan %.2f Pa, speed %.0f, stop pending %d, "
-                  "gauges %d, entries %d",
-                  s.m_nPointIndex, s.m_bSettled, s.m_nSampleCount, s.m_dBuilding, s.m_dFan, s.m_FanSpeed,
-                  s.m_bStopPending, s.m_DevicesInUse, s.m_StationCount[0]);
-    return szState;
 }
 
 // The run state a next test must not inherit.
@@ -314,29 +113,21 @@ void ExpectSecondTestAlone(CTestGraph1& s, const std::wstring& strEarlier)
     EXPECT_EQ(strEarlier, EarlierText(s));
 }
 
-class GaugeFailure : public testing::Test {
+class GaugeFailure : public WholeRunTest {
 public:
+    GaugeFailure() : WholeRunTest(L"gauge-failure") {}
     void SetUp() override
     {
-        ASSERT_TRUE(SerialPortsReady());
-        m_nSavedDirection = g_nCurrentDirection;
-        m_bSavedLive = g_bLiveReadings;
-        g_nCurrentDirection = 0;
-        g_bLiveReadings = 1;
+        WholeRunTest::SetUp();
         SetUpShortTest(View());
-        m_pStore = View().m_pTestGraph;
     }
     void TearDown() override
     {
         if (m_pStore->GetSafeHwnd() != nullptr)
             m_pStore->DestroyWindow();
         View().m_bAutoSelect = 0;
-        View().DisconnectAllDevices();
-        DisconnectLink(View());
-        g_nCurrentDirection = m_nSavedDirection;
-        g_bLiveReadings = m_bSavedLive;
+        WholeRunTest::TearDown();
     }
-    CSimbrel1View& View() const { return *m_view.Get(); }
     std::string Control(const std::string& line) { return m_gauge.Control(line); }
 
     // A fresh store, and the gauge simulator with its building and fan
@@ -351,23 +142,8 @@ public:
         m_pStore->m_CurrentRing[0] = 1;
         m_pStore->m_bFanStopUnconfirmed = 0;
         m_pStore->m_bFanWarningShown = 0;
-        std::ostringstream plant;
-        plant << "plant on cb " << kBuildingC << " nb " << kBuildingN
-              << " baseline 0 noise 0.2 seed 11 flow 0.3 lag 0.5 dir P";
-        ASSERT_TRUE(m_gauge.Start(kGaugePort, {plant.str(), RingLine(*View().m_pFanCalibration, 1)}));
-        ASSERT_NO_FATAL_FAILURE(ConnectPrimaryGauge(View(), *m_pStore));
-        m_gauge.TakeFanLog();
-        m_strEarlier = AddEarlierTest(*m_pStore);
-    }
-    bool RunToTheEnd(double dLimitMs, const std::function<void()>& onTick = nullptr)
-    {
-        CStopwatch watch;
-        while (m_pStore->m_bTestRunning && watch.ElapsedMs() < dLimitMs) {
-            View().OnTimer(1);
-            if (onTick)
-                onTick();
-        }
-        return m_pStore->m_bTestRunning == 0;
+        ASSERT_NO_FATAL_FAILURE(ConnectPlant("P"));
+        AddEarlierTest();
     }
     // Runs a test from its start; onTick until the run acts returns true.
     bool RunTest(const std::function<bool(CTestGraph1&)>& act = nullptr)
@@ -383,12 +159,6 @@ public:
 
     CScaledClock m_clock{5};
     CScopedProgramClock m_scopedClock{m_clock};
-    CTestView m_view{L"gauge-failure"};
-    CTestGraph1* m_pStore = nullptr;
-    CGaugeSimulator m_gauge;
-    std::wstring m_strEarlier;
-    int m_nSavedDirection = 0;
-    int m_bSavedLive = 0;
 };
 
 // When the run loses the gauge: right after a stored point, while the fan is
@@ -424,20 +194,20 @@ TEST_F(GaugeFailure, ALostGaugeLeavesNoUnclosedTestAndTheNextTestStandsAlone)
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(Begin());
         CTestGraph1& s = *m_pStore;
-        CTechnician technician([this](const std::string& line) { return Control(line); }, View());
-        CInstalledAnswerer scoped(technician);
+        CFailureTechnician technician(m_gauge, View());
+        CScopedAnswerer scoped(technician);
 
         ASSERT_TRUE(RunTest([&](CTestGraph1& store) {
             if (!c.when(store))
                 return false;
             EXPECT_EQ("ok", Control(c.fault));
             return true;
-        })) << "still running: " << RunState(s);
+        })) << "still running: " << RunState();
 
         // The earlier test alone, nothing left of the lost one.
         EXPECT_EQ(1, s.m_CompletedTests[0]);
         EXPECT_EQ(4, s.m_StationCount[0]);
-        EXPECT_EQ(m_strEarlier, EarlierText(s));
+        EXPECT_EQ(m_strEarlier, EarlierText());
         ExpectRunCleared(s);
         EXPECT_EQ(1, technician.Count(IDS_FAN_MAY_BE_RUNNING));
         EXPECT_EQ(1, s.m_bFanStopUnconfirmed);
@@ -452,7 +222,7 @@ TEST_F(GaugeFailure, ALostGaugeLeavesNoUnclosedTestAndTheNextTestStandsAlone)
         EXPECT_EQ(kFanOff, log.front());
 
         // The next test.
-        ASSERT_TRUE(RunTest()) << "still running: " << RunState(s);
+        ASSERT_TRUE(RunTest()) << "still running: " << RunState();
         ExpectSecondTestAlone(s, m_strEarlier);
         ExpectRunCleared(s);
         EXPECT_EQ(1, technician.Count(IDS_FAN_MAY_BE_RUNNING));
@@ -479,15 +249,15 @@ TEST_F(GaugeFailure, AGaugeLostInTheClosingBaselineKeepsTheTestsStations)
         settings.m_chStandardLetter = c.chLetter;
         ASSERT_NO_FATAL_FAILURE(Begin());
         CTestGraph1& s = *m_pStore;
-        CTechnician technician([this](const std::string& line) { return Control(line); }, View());
+        CFailureTechnician technician(m_gauge, View());
         // The closing zero passes; two readings of the baseline, then silence.
         technician.onShown = [this](UINT nID) {
             if (nID == IDS_COVER_FAN_INLET_END) {
                 EXPECT_EQ("ok", Control("plant fault silent after 4"));
             }
         };
-        CInstalledAnswerer scoped(technician);
-        ASSERT_TRUE(RunTest()) << "still running: " << RunState(s);
+        CScopedAnswerer scoped(technician);
+        ASSERT_TRUE(RunTest()) << "still running: " << RunState();
 
         EXPECT_EQ(1, technician.Count(IDS_COVER_FAN_INLET_END));
         EXPECT_EQ(1, technician.Count(IDS_COMMUNICATION_LOST));
@@ -521,14 +291,14 @@ TEST_F(GaugeFailure, AFanStopTheGaugeDidNotTakeIsSentAgainWhenItAnswers)
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(Begin());
         CTestGraph1& s = *m_pStore;
-        CTechnician technician([this](const std::string& line) { return Control(line); }, View());
-        CInstalledAnswerer scoped(technician);
+        CFailureTechnician technician(m_gauge, View());
+        CScopedAnswerer scoped(technician);
         ASSERT_TRUE(RunTest([&](CTestGraph1& store) {
             if (!SamplingSecondStation(store))
                 return false;
             EXPECT_EQ("ok", Control("plant fault silent"));
             return true;
-        })) << "still running: " << RunState(s);
+        })) << "still running: " << RunState();
         ASSERT_EQ(1, s.m_bFanStopUnconfirmed);
         ASSERT_EQ(1, technician.Count(IDS_FAN_MAY_BE_RUNNING));
         // The message says it in plain words.
@@ -580,8 +350,8 @@ TEST_F(GaugeFailure, AGaugeLostOnTheSlidersSpeedIsToldOfWithTheFanThatMayRun)
 {
     ASSERT_NO_FATAL_FAILURE(Begin());
     CTestGraph1& s = *m_pStore;
-    CTechnician technician([this](const std::string& line) { return Control(line); }, View());
-    CInstalledAnswerer scoped(technician);
+    CFailureTechnician technician(m_gauge, View());
+    CScopedAnswerer scoped(technician);
     ASSERT_NE(0, s.ShowTestGraph());
     int nSentBeforeTheEnd = -1;
     ASSERT_TRUE(RunTest([&](CTestGraph1& store) {
@@ -600,7 +370,7 @@ TEST_F(GaugeFailure, AGaugeLostOnTheSlidersSpeedIsToldOfWithTheFanThatMayRun)
         EXPECT_EQ(1, store.m_bTestRunning);
         nSentBeforeTheEnd = store.m_nFanCommandsSent;
         return true;
-    })) << "still running: " << RunState(s);
+    })) << "still running: " << RunState();
 
     ASSERT_EQ(1, technician.Count(IDS_COMMUNICATION_LOST));
     std::wstring told;
@@ -624,8 +394,8 @@ TEST_F(GaugeFailure, SemiAutomaticGaugeLostSendsNoFanCommand)
     CTestGraph1& s = *m_pStore;
     View().m_pSettings->m_chMethodLetter[0] = L'S';
     View().m_pSettings->m_nMethodIndex = 2;
-    CTechnician technician([this](const std::string& line) { return Control(line); }, View());
-    CInstalledAnswerer scoped(technician);
+    CFailureTechnician technician(m_gauge, View());
+    CScopedAnswerer scoped(technician);
     ASSERT_NE(0, s.ShowTestGraph());
     const int nSent = s.m_nFanCommandsSent;
     EXPECT_EQ("ok", Control("plant fault silent"));
@@ -804,7 +574,7 @@ public:
         ASSERT_EQ(1, m_pStore->AllocateChannels());
         ASSERT_EQ(1, m_pStore->m_DevicesInUse);
         ASSERT_EQ(1, view.m_pLink[0]->m_bNetwork);
-        m_strEarlier = AddEarlierTest(*m_pStore);
+        AddEarlierTest();
     }
 
     std::unique_ptr<CNetworkGaugeModel> m_pModel;
@@ -846,7 +616,7 @@ TEST_F(GaugeFailureNetwork, AGaugeBackInReachContinuesTheRunAndOneOutOfReachEnds
         ASSERT_NO_FATAL_FAILURE(BeginOnNetwork(c.bBack));
         CTestGraph1& s = *m_pStore;
         CNetworkGaugeModel& model = *m_pModel;
-        CTechnician technician([&model](const std::string& line) { return model.Apply(line); }, View());
+        CFailureTechnician technician([&model](const std::string& line) { return model.Apply(line); }, View());
         std::unique_ptr<CEscWhenDropped> pEsc;
         auto act = [&]() {
             EXPECT_EQ("ok", model.Apply(c.fault));
@@ -859,7 +629,7 @@ TEST_F(GaugeFailureNetwork, AGaugeBackInReachContinuesTheRunAndOneOutOfReachEnds
                     act();
             };
         }
-        CInstalledAnswerer scoped(technician);
+        CScopedAnswerer scoped(technician);
         const long long nConnections = ModelStat(model, "connections");
         CStopwatch watch;
         const int bStarted = s.StartTest();
@@ -870,7 +640,7 @@ TEST_F(GaugeFailureNetwork, AGaugeBackInReachContinuesTheRunAndOneOutOfReachEnds
                 bDone = true;
                 act();
             }
-        })) << "still running: " << RunState(s);
+        })) << "still running: " << RunState();
         pEsc.reset();
         std::printf("[ INFO     ] %s: %.1f s\n", c.name, watch.ElapsedMs() / 1000.0);
 
@@ -895,7 +665,7 @@ TEST_F(GaugeFailureNetwork, AGaugeBackInReachContinuesTheRunAndOneOutOfReachEnds
             EXPECT_EQ(1, s.m_DevicesInUse);
         } else {
             EXPECT_EQ(4, s.m_StationCount[0]);
-            EXPECT_EQ(m_strEarlier, EarlierText(s));
+            EXPECT_EQ(m_strEarlier, EarlierText());
         }
         ExpectRunCleared(s);
     }
@@ -964,11 +734,11 @@ protected:
         view.m_bTestOpen = 1;
         g_bLiveReadings = 1;
         const std::wstring path = MakeTempFolder(L"held-back-close") + L"closed.bld";
-        CTechnician technician([this](const std::string& line) { return m_gauge.Control(line); }, view);
+        CFailureTechnician technician(m_gauge, view);
         technician.answers[IDS_TEST_CHANGED_SAVE_QUESTION] = {kAnswerYes};
         technician.savePath = path;
         {
-            CInstalledAnswerer scoped(technician);
+            CScopedAnswerer scoped(technician);
             ASSERT_EQ(1, s.StartTest());
             CStopwatch watch;
             while (!SamplingSecondStation(s) && s.m_bTestRunning && watch.ElapsedMs() < kRunLimitMs)

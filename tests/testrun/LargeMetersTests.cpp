@@ -15,22 +15,11 @@
 #include "res/resource.h"
 #include "testrun/LargeDigitalMeter.h"
 #include "testrun/TestGraph1.h"
-#include "tests/MetafileRecorder.h"
-#include "tests/TestSupport.h"
-#include "tests/app/MessageTestSupport.h"
+#include "tests/support/MessageTestSupport.h"
+#include "tests/support/MetafileRecorder.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
-
-void DrainQueue()
-{
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_PAINT) {
-            ::DispatchMessageW(&msg);
-            ::ValidateRect(msg.hwnd, nullptr);
-        }
-    }
-}
 
 TEST(LargeMeters, GeometryOfAPlotThreeHundredPixelsHigh)
 {
@@ -64,7 +53,7 @@ protected:
     {
         if (m_pStore->GetSafeHwnd() != nullptr)
             m_pStore->DestroyWindow();
-        DrainQueue();
+        EmptyQueue();
         m_pStore->m_bLargeMeters = 0;
         g_nCurrentDirection = m_nSavedDirection;
     }

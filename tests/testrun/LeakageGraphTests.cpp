@@ -18,7 +18,7 @@
 #include "app/Globals.h"
 #include "app/TestSettingsDialog.h"
 #include "testrun/TestGraph1.h"
-#include "tests/MetafileRecorder.h"
+#include "tests/support/MetafileRecorder.h"
 
 namespace {
 

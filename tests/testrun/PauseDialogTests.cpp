@@ -12,8 +12,8 @@
 #include "app/TestSettingsDialog.h"
 #include "res/resource.h"
 #include "testrun/PauseDialogs.h"
-#include "tests/TestSupport.h"
-#include "tests/app/MessageTestSupport.h"
+#include "tests/support/MessageTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "pages/ManualDataEntryDialog.h"
 #include "res/resource.h"
 #include "testrun/TestGraph1.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

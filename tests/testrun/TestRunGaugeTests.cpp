@@ -36,31 +36,16 @@
 #include "testrun/PauseDialogs.h"
 #include "testrun/RingDialogs.h"
 #include "testrun/TestGraph1.h"
-#include "tests/TestSupport.h"
-#include "tests/app/MessageTestSupport.h"
-#include "tests/comm/CommTestSupport.h"
+#include "tests/support/CommTestSupport.h"
+#include "tests/support/MessageTestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "tests/testrun/RunTestSupport.h"
 
 namespace {
 
-constexpr double kBuildingC = 100.0;
-constexpr double kBuildingN = 0.65;
-constexpr int kAnswerYes = 6;
-constexpr int kAnswerNo = 7;
-constexpr int kFanOff = 40;   // what a serial link sends for a speed of 0
 // A run of the simulated building takes 15 to 60 s; the fluctuation time-out
 // (120 s) would end one that never settles well before this.
 constexpr double kRunLimitMs = 180000.0;
-
-
-// Dispatches what the tick left queued (paints above all).
-void DrainMessages()
-{
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
-}
 
 std::wstring ItemText(CTestGraph1& s, int nID)
 {
@@ -69,213 +54,17 @@ std::wstring ItemText(CTestGraph1& s, int nID)
     return szText;
 }
 
-// The calibration line of a ring of fan '3' as the program has it.
-std::string RingLine(CFanCalibrationDialog& cal, int nRing)
-{
-    cal.LoadFanRingCalibration(L'3', nRing);
-    std::ostringstream line;
-    line << "plant ring " << cal.m_dSelC << ' ' << cal.m_dSelN;
-    return line.str();
-}
-
-// The string a composed message starts with, among those a run composes;
-// 0 for none of them.
-UINT ComposedId(const wchar_t* pszText)
-{
-    for (UINT nID : {IDS_COMMUNICATION_LOST, IDS_WRONG_SIGN_FAN, IDS_WRONG_SIGN_BUILDING}) {
-        CString strStart;
-        strStart.LoadString(nID);
-        if (!strStart.IsEmpty() && pszText != nullptr &&
-            std::wcsncmp(pszText, strStart.GetString(), strStart.GetLength()) == 0)
-            return nID;
-    }
-    return 0;
-}
-
-// A technician: OK to every prompt, the ring asked for installed on the
-// simulated fan, the ring type as it is, Yes/No questions as scripted. Every
-// message and dialog is recorded in order, with the last fan command the
-// gauge had when it appeared.
-class CTechnician : public CUiAnswerer {
+class TestRunGauge : public WholeRunTest {
 public:
-    CTechnician(CGaugeSimulator& sim, CSimbrel1View& view) : m_sim(sim), m_view(view) {}
-
-    bool AnswerDialog(CDialog* pDialog, UINT nIDTemplate, INT_PTR* pResult) override
-    {
-        // A run that keeps asking (a page refused again and again) is a
-        // fault: it is cancelled rather than left to ask for ever.
-        if (shown.size() >= kMostShown) {
-            ADD_FAILURE() << "more than " << kMostShown << " prompts; the last was " << nIDTemplate;
-            *pResult = IDCANCEL;
-            return true;
-        }
-        const std::vector<int> log = m_sim.TakeFanLog();
-        if (!log.empty())
-            m_nLastFan = log.back();
-        fanAtShown.push_back(m_nLastFan);
-        if (const auto* pSource = dynamic_cast<const CUiMessageSource*>(pDialog)) {
-            const CUiMessage message = pSource->GetUiMessage();
-            shown.push_back(message.nIDText != 0 ? message.nIDText : ComposedId(message.pszText));
-            INT_PTR nResult = message.nKind == 4 ? kAnswerNo : IDOK;
-            auto it = answers.find(message.nIDText);
-            if (it != answers.end() && !it->second.empty()) {
-                nResult = it->second.front();
-                it->second.erase(it->second.begin());
-            }
-            // The inlet covered: no flow through the fan from the next reading on.
-            if (message.nIDText == IDS_COVER_FAN_INLET_END || message.nIDText == IDS_COVER_FAN_INLET_START)
-                m_sim.Control("plant lag 1");
-            if (onShown)
-                onShown(message.nIDText);
-            *pResult = nResult;
-            if (message.nIDText == IDS_REMOVE_INLET_COVER)
-                m_sim.Control("plant lag 0.5");
-            return true;
-        }
-        shown.push_back(nIDTemplate);
-        if (onShown)
-            onShown(nIDTemplate);
-        switch (nIDTemplate) {
-        case CChangeRingDialog::IDD: {
-            CTestGraph1& s = *m_view.m_pTestGraph;
-            const int d = g_nCurrentDirection == 0 ? 0 : 1;
-            int nRing = s.m_nRequestedRing;
-            if (nRing < 0)
-                nRing = s.m_nOperatorRingRequest;
-            if (nRing < 0)
-                nRing = s.m_CurrentRing[d] + 1;
-            rings.push_back(nRing);
-            m_sim.Control(RingLine(*m_view.m_pFanCalibration, nRing));
-            s.UpdateRingCalibration(d);
-            *pResult = 1;
-            return true;
-        }
-        case CTestPauseDialog::IDD:
-            *pResult = pauseResult;
-            return true;
-        // The environment pages: the technician types what was measured.
-        case CTemperatureEntryDialog::IDD: {
-            auto& page = static_cast<CTemperatureEntryDialog&>(*pDialog);
-            page.m_strIndoorTemp = indoor;
-            page.m_strOutdoorTemp = outdoor;
-            *pResult = IDOK;
-            return true;
-        }
-        case CTemperatureAndBarometricPressure::IDD: {
-            auto& page = static_cast<CTemperatureAndBarometricPressure&>(*pDialog);
-            page.m_strIndoorTemp = indoor;
-            page.m_strOutdoorTemp = outdoor;
-            page.m_strBaroPressure = baro;
-            *pResult = IDOK;
-            return true;
-        }
-        case CTemperatureAndAltitudeEntry::IDD: {
-            auto& page = static_cast<CTemperatureAndAltitudeEntry&>(*pDialog);
-            page.m_strPretestIndoorTemp = indoor;
-            page.m_strPretestOutdoorTemp = outdoor;
-            page.m_strAltitude = altitude;
-            if (page.m_nStage != CTemperatureAndAltitudeEntry::kPretest) {
-                page.m_strPosttestIndoorTemp = indoor;
-                page.m_strPosttestOutdoorTemp = outdoor;
-            }
-            *pResult = IDOK;
-            return true;
-        }
-        // Device Connection: the gauge on its COM port, chosen by hand.
-        case CComPortSelectDialog::IDD: {
-            auto& ports = static_cast<CComPortSelectDialog&>(*pDialog);
-            ports.m_bAutoSelect = 0;
-            ports.m_bOffLine = 0;
-            ports.m_nPrimaryPort = kLinkPort;
-            ports.m_nAux1Port = ports.m_nAux2Port = ports.m_nAux3Port = 0;
-            *pResult = IDOK;
-            return true;
-        }
-        case CCruiseDialog::IDD: {
-            auto& cruise = static_cast<CCruiseDialog&>(*pDialog);
-            cruise.m_nBaseline = cruiseBaseline;
-            cruise.m_dCruisePressure = cruisePressure;
-            cruise.m_strCruisePressure.Format(L"%g", cruisePressure);
-            *pResult = IDOK;
-            return true;
-        }
-        default:
-            *pResult = IDOK;
-            return true;
-        }
-    }
-    INT_PTR AnswerFileDialog(const CUiFileDialog&, CString&) override { return IDCANCEL; }
-    int AnswerMessageBox(const wchar_t*, UINT) override { return IDOK; }
-
-    static constexpr size_t kMostShown = 200;
-    std::vector<UINT> shown;
-    std::vector<int> fanAtShown;
-    std::vector<int> rings;
-    std::map<UINT, std::vector<INT_PTR>> answers;
-    INT_PTR pauseResult = CTestPauseDialog::kResultProceed;
-    int cruiseBaseline = 0;
-    double cruisePressure = 0.0;
-    CString indoor = L"20";
-    CString outdoor = L"20";
-    CString baro = L"101325";
-    CString altitude = L"0";
-    std::function<void(UINT)> onShown;
-
-private:
-    CGaugeSimulator& m_sim;
-    CSimbrel1View& m_view;
-    int m_nLastFan = -1;
-};
-
-// Installs an answerer for one scope.
-class CInstalledAnswerer {
-public:
-    explicit CInstalledAnswerer(CUiAnswerer& answerer) : m_pOld(AfxSetUiAnswerer(&answerer)) {}
-    ~CInstalledAnswerer() { AfxSetUiAnswerer(m_pOld); }
-    CInstalledAnswerer(const CInstalledAnswerer&) = delete;
-    CInstalledAnswerer& operator=(const CInstalledAnswerer&) = delete;
-
-private:
-    CUiAnswerer* m_pOld;
-};
-
-class TestRunGauge : public testing::Test {
-public:
+    TestRunGauge() : WholeRunTest(L"test-run-gauge") {}
     void SetUp() override
     {
-        ASSERT_TRUE(SerialPortsReady());
-        m_nSavedDirection = g_nCurrentDirection;
-        m_bSavedLive = g_bLiveReadings;
-        g_nCurrentDirection = 0;
-        g_bLiveReadings = 1;
+        WholeRunTest::SetUp();
         CSimbrel1View& view = View();
-        view.m_bAutoSelect = 0;
-        CTestSettingsDialog& settings = *view.m_pSettings;
-        for (int d = 0; d < 2; ++d)
-            settings.m_chMethodLetter[d] = L'A';
-        settings.m_nMethodIndex = 1;
-        settings.m_nStandard = 0;
-        settings.m_chStandardLetter = L'C';
-        settings.m_dHighPressureLimit = 150.0;
-        settings.m_dFanStartPercent = 10.0;
-        settings.m_dFanAdjust = 1.0;
-        settings.m_dTargetTolerance = 2.0;
-        settings.m_dDataSamples = 5.0;
-        view.m_pEquipment->m_chFanCode = L'3';
+        view.m_pSettings->m_chStandardLetter = L'C';
         view.m_pTemperature->m_strIndoorTemp = L"20";
         view.m_pTemperature->m_strOutdoorTemp = L"20";
-        m_pStore = view.m_pTestGraph;
-        m_pStore->m_CurrentRing[0] = 1;
-        m_pStore->m_CurrentRing[1] = 1;
     }
-    void TearDown() override
-    {
-        View().DisconnectAllDevices();
-        DisconnectLink(View());
-        g_nCurrentDirection = m_nSavedDirection;
-        g_bLiveReadings = m_bSavedLive;
-    }
-    CSimbrel1View& View() const { return *m_view.Get(); }
     void CloseLink()
     {
         // A gauge job that outlived its wait (an auto-zero that never
@@ -285,78 +74,6 @@ public:
         m_gauge.Stop();
     }
 
-    // The simulated building and fan behind the gauge, not yet in use.
-    void StartPlant(const std::string& direction, int nRing = 1, double dNoise = 0.2)
-    {
-        std::ostringstream plant;
-        plant << "plant on cb " << kBuildingC << " nb " << kBuildingN << " baseline 0 noise " << dNoise
-              << " seed 11 flow 0.3 lag 0.5 dir " << direction;
-        ASSERT_TRUE(m_gauge.Start(kGaugePort, {plant.str(), RingLine(*View().m_pFanCalibration, nRing)}));
-    }
-    void ConnectPlant(const std::string& direction, int nRing = 1, double dNoise = 0.2)
-    {
-        ASSERT_NO_FATAL_FAILURE(StartPlant(direction, nRing, dNoise));
-        ASSERT_NO_FATAL_FAILURE(ConnectPrimaryGauge(View(), *m_pStore));
-        m_gauge.TakeFanLog();
-    }
-
-    // One completed test already in slot 0: markers around two points.
-    void AddEarlierTest()
-    {
-        CTestGraph1& s = *m_pStore;
-        const double pavg[4] = {0.5, 50.0, 25.0, 0.7};
-        const int rings[4] = {-1, 1, 1, -1};
-        for (int k = 0; k < 4; ++k) {
-            s.m_Pavg[0][k] = pavg[k];
-            s.m_Ring[0][k] = rings[k];
-            s.m_Qavg[0][k] = k == 1 ? 1500.0 : (k == 2 ? 1000.0 : 0.0);
-            s.m_TargetP[0][k] = rings[k] == -1 ? 0.0 : pavg[k];
-        }
-        s.m_StationCount[0] = 4;
-        s.m_CompletedTests[0] = 1;
-        s.m_FlowFactor[0][0] = 1.0;
-        m_strEarlier = EarlierText();
-    }
-    // The earlier test as the file would hold it.
-    std::wstring EarlierText()
-    {
-        CTestGraph1& s = *m_pStore;
-        const int nCount = s.m_StationCount[0], nCompleted = s.m_CompletedTests[0];
-        s.m_StationCount[0] = 4;
-        s.m_CompletedTests[0] = 1;
-        const std::wstring text = s.WriteTestData(0, L"P_").GetString();
-        s.m_StationCount[0] = nCount;
-        s.m_CompletedTests[0] = nCompleted;
-        return text;
-    }
-
-    // Ticks the view's timer until the run ends; false when it did not end
-    // within the time. onTick runs after each tick.
-    bool RunToTheEnd(double dLimitMs, const std::function<void()>& onTick = nullptr)
-    {
-        CStopwatch watch;
-        while (m_pStore->m_bTestRunning && watch.ElapsedMs() < dLimitMs) {
-            View().OnTimer(1);
-            if (onTick)
-                onTick();
-        }
-        return m_pStore->m_bTestRunning == 0;
-    }
-
-    // Where a run stands, for a run that did not end.
-    std::string RunState() const
-    {
-        const CTestGraph1& s = *m_pStore;
-        const int d = g_nCurrentDirection == 0 ? 0 : 1;
-        char szState[256];
-        std::snprintf(szState, sizeof szState,
-                      "point %d, settled %d, samples %d, controller state %d, ring %d, building %.2f Pa, fan %.2f Pa, "
-                      "speed %.0f, stop pending %d, gauges %d, entries %d",
-                      s.m_nPointIndex, s.m_bSettled, s.m_nSampleCount, s.m_nControllerState, s.m_CurrentRing[d],
-                      s.m_dBuilding, s.m_dFan, s.m_FanSpeed, s.m_bStopPending, s.m_DevicesInUse, s.m_StationCount[d]);
-        return szState;
-    }
-
     int TargetCount(int d) const
     {
         int n = 0;
@@ -364,13 +81,6 @@ public:
             ++n;
         return n;
     }
-
-    CTestView m_view{L"test-run-gauge"};
-    CTestGraph1* m_pStore = nullptr;
-    CGaugeSimulator m_gauge;
-    std::wstring m_strEarlier;
-    int m_nSavedDirection = 0;
-    int m_bSavedLive = 0;
 };
 
 // The prompts of a run without the ring dialogs and the 4-second notes.
@@ -440,7 +150,7 @@ TEST_F(TestRunGauge, AutomatedRunsFromTheFirstToTheLastTarget)
         ConnectPlant(c.direction, c.nStartRing);
         CTestGraph1& s = *m_pStore;
         CTechnician technician(m_gauge, View());
-        CInstalledAnswerer scoped(technician);
+        CScopedAnswerer scoped(technician);
 
         // The first run on the shown screen, photographed at its third station.
         const bool bShown = &c == &cases[0];
@@ -620,7 +330,7 @@ TEST_F(TestRunGauge, FaultsAndStopsTable)
             bDone = true;
             c.act(*this);
         }
-        CInstalledAnswerer scoped(technician);
+        CScopedAnswerer scoped(technician);
 
         ASSERT_EQ(1, s.StartTest());
         const size_t nStartPrompts = technician.shown.size();
@@ -704,7 +414,7 @@ TEST_F(TestRunGauge, CruiseHoldsThePressureAndStopsTheFanAtEveryQuestion)
         technician.cruiseBaseline = c.nBaseline;
         technician.cruisePressure = kCruise;
         technician.answers[IDS_END_CRUISING_QUESTION] = {kAnswerNo, kAnswerYes};
-        CInstalledAnswerer scoped(technician);
+        CScopedAnswerer scoped(technician);
 
         const bool bShown = &c == &cases[0];
         if (bShown) {
@@ -866,7 +576,7 @@ TEST_F(TestRunGauge, AGaugeChosenInDeviceConnectionIsTakenIntoUseAndRunsATest)
         ASSERT_NO_FATAL_FAILURE(StartPlant("P"));
         ASSERT_EQ(0, s.m_DevicesInUse);
         CTechnician technician(m_gauge, View());
-        CInstalledAnswerer scoped(technician);
+        CScopedAnswerer scoped(technician);
 
         if (path == kViewTimer) {
             ASSERT_NE(0, s.ShowTestGraph());
@@ -978,7 +688,7 @@ TEST_F(TestRunGauge, ScreenInEachMethodShowsItsControlsWithoutOverlap)
     // changes the run's data or page can be pressed; the stop puts it back.
     CTechnician technician(m_gauge, View());
     technician.answers[IDS_END_TESTING_QUESTION] = {kAnswerYes};
-    CInstalledAnswerer scoped(technician);
+    CScopedAnswerer scoped(technician);
     ASSERT_NE(0, s.ShowTestGraph());
     const HWND hWnd = s.GetSafeHwnd();
     s.OnStartTest();

@@ -15,24 +15,10 @@
 #include "pages/EquipmentInfoDialogIntl.h"
 #include "res/resource.h"
 #include "testrun/TestGraph1.h"
-#include "tests/TestSupport.h"
-#include "tests/app/MessageTestSupport.h"
+#include "tests/support/MessageTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
-
-// Empties the thread's queue so that one test's messages do not reach the next.
-// A window with an update region keeps answering WM_PAINT until it has
-// painted, so that one is dispatched (and validated, should it not paint).
-void DrainQueue()
-{
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_PAINT) {
-            ::DispatchMessageW(&msg);
-            ::ValidateRect(msg.hwnd, nullptr);
-        }
-    }
-}
 
 // Paints what is waiting to be painted in the window and its controls: the
 // WM_PAINT that showing or resizing leaves, which a pump would otherwise
@@ -130,7 +116,7 @@ class TestScreen : public testing::Test {
 protected:
     void SetUp() override
     {
-        DrainQueue();
+        EmptyQueue();
         m_nSavedDirection = g_nCurrentDirection;
         g_nCurrentDirection = 0;
         m_pView->m_pSettings->m_chMethodLetter[0] = L'A';
@@ -145,7 +131,7 @@ protected:
     {
         if (m_pScreen->GetSafeHwnd() != nullptr)
             m_pScreen->DestroyWindow();
-        DrainQueue();
+        EmptyQueue();
         g_nCurrentDirection = m_nSavedDirection;
     }
     HWND Item(int nID) const { return ::GetDlgItem(m_hWnd, nID); }
@@ -356,7 +342,7 @@ TEST_F(TestScreen, AbortByEscapeOrClickOnStop)
     ::GetClientRect(Item(IDC_TG_CLEAR), &rc);
     ::PostMessageW(Item(IDC_TG_CLEAR), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
     EXPECT_EQ(0, m_pScreen->IsAbortRequested());
-    DrainQueue();
+    EmptyQueue();
     ::PostMessageW(Item(IDC_TG_START), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
     EXPECT_EQ(1, m_pScreen->IsAbortRequested());
     MSG msg;

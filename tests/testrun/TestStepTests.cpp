@@ -16,8 +16,9 @@
 #include "res/resource.h"
 #include "testrun/PauseDialogs.h"
 #include "testrun/TestGraph1.h"
-#include "tests/TestSupport.h"
-#include "tests/app/MessageTestSupport.h"
+#include "tests/support/MessageTestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "tests/testrun/RunTestSupport.h"
 
 namespace {
 
@@ -98,18 +99,8 @@ protected:
         m_view->m_pSettings->m_nStandard = 0;
         m_view->m_pSettings->m_dFanStartPercent = 10.0;
         CTestGraph1& s = *m_pScreen;
-        // One completed test: markers around two points.
-        const double pavg[4] = {0.5, 50.0, 25.0, 0.7};
-        const int rings[4] = {-1, 0, 0, -1};
-        for (int k = 0; k < 4; ++k) {
-            s.m_Pavg[0][k] = pavg[k];
-            s.m_Ring[0][k] = rings[k];
-            s.m_Qavg[0][k] = k == 1 ? 1500.0 : (k == 2 ? 1000.0 : 0.0);
-            s.m_TargetP[0][k] = rings[k] == -1 ? 0.0 : pavg[k];
-        }
-        s.m_StationCount[0] = 4;
-        s.m_CompletedTests[0] = 1;
-        m_strEarlier = s.WriteTestData(0, L"P_");
+        // One completed test on the open fan.
+        m_strEarlier = AddEarlierTest(s, 0).c_str();
         // A running test: its opening marker at 4.
         s.m_nEntriesAtStart = 4;
         s.m_nFirstEntryOfTest[0] = 4;

@@ -11,8 +11,8 @@
 #include "app/TestSettingsDialog.h"
 #include "comm/QarCommunications.h"
 #include "testrun/TestGraph1.h"
-#include "tests/TestSupport.h"
-#include "tests/app/MessageTestSupport.h"
+#include "tests/support/MessageTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/MetafileRecorder.h"
+#include "tests/support/MetafileRecorder.h"
 #include "textlayout/MarkupText.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "tests/MetafileRecorder.h"
+#include "tests/support/MetafileRecorder.h"
 #include "textlayout/MarkupText.h"
 #include "textlayout/TextTable.h"
 

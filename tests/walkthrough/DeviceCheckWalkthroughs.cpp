@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -43,13 +42,7 @@ protected:
     {
         StartProgram(std::make_unique<SimulatedGauge>(std::vector<std::string>{
             walkthrough::PlantLine(walkthrough::kBuildingC, walkthrough::kBuildingN, walkthrough::kNoisePa, "D")}));
-        const std::wstring copy = m_folder + L"\\maple-house.bld";
-        std::filesystem::copy_file(
-            std::filesystem::path(drive::WindowsPath(drive::Wide(VUDADAR_SOURCE_DIR "/tests/walkthrough/fixtures/maple-house.bld"))),
-            std::filesystem::path(copy), std::filesystem::copy_options::overwrite_existing);
-        m_program.Menu({L"File", L"Retrieve Existing Test"});
-        m_program.ChooseFile(copy);
-        m_program.WaitWindow(Match::TitleContains(L"maple-house - "));
+        walkthrough::OpenFixtureCopy(m_program, L"walkthrough/fixtures/maple-house.bld", m_folder);
         m_technician.ConnectGauge(false, m_gauge->ProgramPort());
         m_program.Menu({L"Goto", L"Test Graph"});
         return WaitScreen();

@@ -71,7 +71,10 @@ protected:
             << drive::Utf8(screen.Child(IDC_TG_STATUS).Text());
     }
 
-    // The fan was driven and left stopped at the instrument's off value.
+    // The fan was driven and left stopped at the instrument's off value. The
+    // simulator logs each command on the instrument's own scale, the fan
+    // standing at or below its off value (tools/PlantModel.h): the fan ran
+    // when a command rose clearly above that value, whatever the scale.
     void ExpectFanStoppedAfterRunning(int off)
     {
         const std::vector<int> fan = m_gauge->AllFanCommands();
@@ -80,25 +83,38 @@ protected:
         EXPECT_GT(*std::max_element(fan.begin(), fan.end()), off + 100) << "the fan never ran";
     }
 
+    // The open test saved in the test's folder; the file's path.
+    std::wstring SaveAs(const std::wstring& fileName)
+    {
+        const std::wstring path = m_folder + L"\\" + fileName;
+        m_technician.SaveTest(path);
+        return path;
+    }
+
     // The results page, then Save; the saved file's text.
     std::wstring SaveResults(const Window& screen, const std::wstring& fileName)
     {
         screen.Click(L"Next");
         m_program.WaitWindow(Match::TitleContains(L"Results"));
-        const std::wstring path = m_folder + L"\\" + fileName;
-        m_technician.SaveTest(path);
+        const std::wstring path = SaveAs(fileName);
         const std::wstring text = walkthrough::ReadTestFile(path);
         if (text.empty())
             throw drive::Failure(L"no UTF-16 test file at " + path);
         return text;
     }
 
-    // The depressurization points of a CGSB test carry the simulated
-    // building, and its fit the building corrected by the flow factor of the
-    // technician's temperatures (20 °C inside, 0 °C outside).
-    std::vector<SavedPoint> ExpectBuildingFit(const std::wstring& text, double buildingNoise, double fanNoise)
+    // The saved test of one direction (a CGSB depressurization unless
+    // told) carries the simulated building: every point its law at its own
+    // pressure (the fan flow stored as measured, not corrected), on the
+    // direction's side of zero, and the fit the building corrected by the
+    // flow factor of the technician's environment (20 °C inside, 0 °C
+    // outside, sea level). Returns the points.
+    std::vector<SavedPoint> ExpectBuildingFit(const std::wstring& text, double buildingNoise, double fanNoise,
+                                              const std::wstring& standard = L"CGSB", const char* direction = "D")
     {
-        const std::vector<SavedPoint> points = walkthrough::SavedPoints(text, L"D_");
+        const bool bPressurize = std::string(direction) == "P";
+        const std::wstring prefix = bPressurize ? L"P_" : L"D_";
+        const std::vector<SavedPoint> points = walkthrough::SavedPoints(text, prefix);
         EXPECT_GE(points.size(), 7u) << drive::Utf8(text);
         if (points.size() < 7u)
             return points;
@@ -110,10 +126,16 @@ protected:
             const double expected = kBuildingC * std::pow(std::fabs(point.p), kBuildingN);
             EXPECT_NEAR(point.q, expected, 0.03 * expected) << "at " << point.p << " Pa";
             EXPECT_NEAR(std::fabs(point.p), point.target, 3.0);
+            EXPECT_EQ(point.p > 0, bPressurize) << "at " << point.p << " Pa";
         }
-        const double n = std::stod(walkthrough::FileValue(text, L"D_n:"));
-        const double c = std::stod(walkthrough::FileValue(text, L"D_C:"));
-        const double factor = walkthrough::ExpectedFlowFactor(L"CGSB", n, 20.0, 0.0, 1);
+        const std::wstring nText = walkthrough::FileValue(text, prefix + L"n:");
+        const std::wstring cText = walkthrough::FileValue(text, prefix + L"C:");
+        EXPECT_FALSE(nText.empty() || cText.empty()) << "no fit in the file:\n" << drive::Utf8(text);
+        if (nText.empty() || cText.empty())
+            return points;
+        const double n = std::stod(nText);
+        const double c = std::stod(cText);
+        const double factor = walkthrough::ExpectedFlowFactor(standard, n, 20.0, 0.0, bPressurize ? 0 : 1);
         const walkthrough::FitTolerance tolerance = walkthrough::ToleranceFromNoise(
             points, kBuildingN, walkthrough::FanRing(1).n, buildingNoise, fanNoise, kSamples);
         EXPECT_NEAR(n, kBuildingN, tolerance.n);

@@ -5,7 +5,6 @@
 // main window's client area; each lies within the main window.
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -59,11 +58,6 @@ bool Inside(const RECT& inner, const RECT& outer)
 // manual data grid with its temperatures.
 constexpr const wchar_t* kAutomatedTest = L"maple-house";
 constexpr const wchar_t* kManualTest = L"manual-house";
-
-std::wstring FixturePath(const std::wstring& name)
-{
-    return drive::WindowsPath(drive::Wide(VUDADAR_SOURCE_DIR "/tests/walkthrough/fixtures/") + name + L".bld");
-}
 
 // A dialog as it opened: its rectangle and, for the messages, its name.
 struct Opened {
@@ -121,12 +115,7 @@ protected:
     // test's folder.
     void OpenFinishedTest(const std::wstring& name)
     {
-        const std::wstring copy = m_folder + L"\\" + name + L".bld";
-        std::filesystem::copy_file(std::filesystem::path(FixturePath(name)), std::filesystem::path(copy),
-                                   std::filesystem::copy_options::overwrite_existing);
-        m_program.Menu({L"File", L"Retrieve Existing Test"});
-        m_program.ChooseFile(copy);
-        m_program.WaitWindow(Match::TitleContains(name + L" - "));
+        walkthrough::OpenFixtureCopy(m_program, L"walkthrough/fixtures/" + name + L".bld", m_folder);
     }
 
     Opened BusinessInfo()

@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,7 +72,7 @@ std::string Describe(const RECT& rc)
 // environment page shows in edit mode.
 struct StandardCase {
     const wchar_t* standard;
-    const char* file;            // under the source folder
+    const wchar_t* file;         // under tests/
     const wchar_t* title;        // the page's caption in edit mode
     std::vector<int> edits;      // its entry fields, enabled for every file here
     std::vector<int> labels;     // captions beside them
@@ -82,15 +81,15 @@ struct StandardCase {
 const std::vector<StandardCase>& Standards()
 {
     static const std::vector<StandardCase> cases = {
-        {L"CGSB", "tests/walkthrough/fixtures/maple-house.bld", L"Edit Temperature Data",
+        {L"CGSB", L"walkthrough/fixtures/maple-house.bld", L"Edit Temperature Data",
          {IDC_ENV_INDOOR, IDC_ENV_OUTDOOR}, {IDC_ENV_INDOOR_LABEL, IDC_ENV_OUTDOOR_LABEL}},
-        {L"EN 13829", "tests/report/files/en13829-both-directions.bld",
+        {L"EN 13829", L"report/files/en13829-both-directions.bld",
          L"Edit Temperature and Barometric Pressure Data", {IDC_ENV_INDOOR, IDC_ENV_OUTDOOR},
          {IDC_ENV_INDOOR_LABEL, IDC_ENV_OUTDOOR_LABEL}},
-        {L"ISO 9972", "tests/report/files/iso9972-depressurization.bld",
+        {L"ISO 9972", L"report/files/iso9972-depressurization.bld",
          L"Edit Temperature and Barometric Pressure Data", {IDC_ENV_INDOOR, IDC_ENV_OUTDOOR},
          {IDC_ENV_INDOOR_LABEL, IDC_ENV_OUTDOOR_LABEL}},
-        {L"ASTM E779", "tests/report/files/astm-e779-depressurization.bld", L"Edit Temperature and Altitude Data",
+        {L"ASTM E779", L"report/files/astm-e779-depressurization.bld", L"Edit Temperature and Altitude Data",
          {IDC_ENV_PRE_INDOOR, IDC_ENV_PRE_OUTDOOR, IDC_ENV_POST_INDOOR, IDC_ENV_POST_OUTDOOR, IDC_ENV_ALTITUDE},
          {IDC_ENV_INDOOR_ROW_LABEL, IDC_ENV_OUTDOOR_ROW_LABEL, IDC_ENV_ALTITUDE_LABEL}},
     };
@@ -105,14 +104,7 @@ protected:
     // test's folder; its test screen, in front of the main window.
     Window OpenTestScreen(const StandardCase& c)
     {
-        const std::filesystem::path source(
-            drive::WindowsPath(drive::Wide(std::string(VUDADAR_SOURCE_DIR "/") + c.file)));
-        const std::wstring copy = m_folder + L"\\" + source.filename().wstring();
-        std::filesystem::copy_file(source, std::filesystem::path(copy),
-                                   std::filesystem::copy_options::overwrite_existing);
-        m_program.Menu({L"File", L"Retrieve Existing Test"});
-        m_program.ChooseFile(copy);
-        m_program.WaitWindow(Match::TitleContains(source.stem().wstring() + L" - "));
+        walkthrough::OpenFixtureCopy(m_program, c.file, m_folder);
         m_program.Menu({L"Goto", L"Test Graph"});
         const Window screen = m_program.WaitWindow(Match::TitleContains(L"Test Graph"));
         drive::WaitUntil([&] { return m_program.IsAbove(screen, m_main); }, L"the test screen in front",

@@ -9,7 +9,6 @@
 #include <windows.h>
 
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -54,16 +53,10 @@ protected:
     // Existing Test, then its test screen.
     void OpenTestScreen(const char* file, const std::wstring& screenTitle, bool fixture = true)
     {
-        std::wstring copy = m_folder + L"\\" + drive::Wide(file);
         if (fixture)
-            std::filesystem::copy_file(
-                std::filesystem::path(drive::WindowsPath(
-                    drive::Wide(std::string(VUDADAR_SOURCE_DIR "/tests/walkthrough/fixtures/") + file))),
-                std::filesystem::path(copy), std::filesystem::copy_options::overwrite_existing);
-        const std::wstring stem = std::filesystem::path(copy).stem().wstring();
-        m_program.Menu({L"File", L"Retrieve Existing Test"});
-        m_program.ChooseFile(copy);
-        m_program.WaitWindow(Match::TitleContains(stem + L" - "));
+            walkthrough::OpenFixtureCopy(m_program, L"walkthrough/fixtures/" + drive::Wide(file), m_folder);
+        else
+            walkthrough::OpenTestFile(m_program, m_folder + L"\\" + drive::Wide(file));
         m_program.Menu({L"Goto", L"Test Graph"});
         m_program.WaitWindow(Match::TitleContains(screenTitle));
     }

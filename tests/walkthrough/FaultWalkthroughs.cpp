@@ -141,11 +141,6 @@ constexpr const wchar_t* kFanMayRun = L"The fan may still be running";
 
 // The finished test the technician opens: a CGSB depressurization test of
 // the simulated building, saved by the program.
-std::wstring FixturePath()
-{
-    return drive::WindowsPath(drive::Wide(VUDADAR_SOURCE_DIR "/tests/walkthrough/fixtures/maple-house.bld"));
-}
-
 // The lines of one test's block of a saved file: its temperatures and
 // its data points (the fit of the direction follows the tests and may
 // change with a second test).
@@ -244,13 +239,8 @@ protected:
     // Existing Test, a copy of it in the test's folder.
     std::wstring OpenFinishedTest()
     {
-        const std::wstring copy = m_folder + L"\\maple-house.bld";
-        std::filesystem::copy_file(std::filesystem::path(FixturePath()), std::filesystem::path(copy),
-                                   std::filesystem::copy_options::overwrite_existing);
-        m_program.Menu({L"File", L"Retrieve Existing Test"});
-        m_program.ChooseFile(copy);
-        m_program.WaitWindow(Match::TitleContains(L"maple-house - "));
-        return walkthrough::ReadTestFile(copy);
+        return walkthrough::ReadTestFile(
+            walkthrough::OpenFixtureCopy(m_program, L"walkthrough/fixtures/maple-house.bld", m_folder));
     }
 
     // How many times the program has connected to the network gauge.

@@ -13,7 +13,6 @@
 
 #include <windows.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,11 +25,6 @@ using drive::Window;
 
 constexpr int kBuildingNameField = 1034;
 constexpr const wchar_t* kDialogFace = L"MS Shell Dlg";
-
-std::wstring FixturePath(const wchar_t* name)
-{
-    return drive::WindowsPath(drive::Wide(VUDADAR_SOURCE_DIR "/tests/walkthrough/fixtures/") + name);
-}
 
 // A font of the dialog face, as a page makes it (height in pixels of the em).
 class Face {
@@ -198,13 +192,8 @@ protected:
     // as a technician opens a file.
     void OpenIsoTest()
     {
-        const std::wstring folder = walkthrough::FreshFolder(L"glyphs");
-        const std::wstring copy = folder + L"\\iso-both-directions.bld";
-        std::filesystem::copy_file(std::filesystem::path(FixturePath(L"iso-both-directions.bld")),
-                                   std::filesystem::path(copy), std::filesystem::copy_options::overwrite_existing);
-        m_program.Menu({L"File", L"Retrieve Existing Test"});
-        m_program.ChooseFile(copy);
-        m_program.WaitWindow(Match::TitleContains(L"iso-both-directions - "));
+        walkthrough::OpenFixtureCopy(m_program, L"walkthrough/fixtures/iso-both-directions.bld",
+                                     walkthrough::FreshFolder(L"glyphs"));
     }
     // The page a Goto command opens: a window of its own, once the one the
     // command closes (opening a file opens the building page) has gone.

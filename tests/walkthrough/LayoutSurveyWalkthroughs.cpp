@@ -33,7 +33,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -889,11 +888,7 @@ protected:
     // A test file of the fixtures, opened as the technician opens a file.
     void OpenFinishedTest(const std::wstring& name)
     {
-        const std::wstring copy = m_folder + L"\\" + name + L".bld";
-        std::filesystem::copy_file(
-            std::filesystem::path(drive::WindowsPath(
-                drive::Wide(VUDADAR_SOURCE_DIR "/tests/walkthrough/fixtures/") + name + L".bld")),
-            std::filesystem::path(copy), std::filesystem::copy_options::overwrite_existing);
+        const std::wstring copy = walkthrough::CopyFixture(L"walkthrough/fixtures/" + name + L".bld", m_folder);
         m_program.Menu({L"File", L"Retrieve Existing Test"});
         // The test open before is not kept.
         drive::WaitUntil(

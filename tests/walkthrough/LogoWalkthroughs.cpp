@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "res/resource.h"
-#include "tests/report/DamagedPictures.h"
+#include "tests/support/DamagedPictures.h"
 #include "tests/walkthrough/DeviceTest.h"
 #include "tests/walkthrough/Walkthrough.h"
 
@@ -65,13 +65,7 @@ protected:
         m_folder = walkthrough::FreshFolder(walkthrough::TestFolderName());
         ProgramTest::SetUp();
         // Business Info belongs to an open test: a finished one, copied.
-        const std::wstring test = m_folder + L"\\maple-house.bld";
-        std::filesystem::copy_file(std::filesystem::path(drive::WindowsPath(
-                                       drive::Wide(VUDADAR_SOURCE_DIR "/tests/walkthrough/fixtures/maple-house.bld"))),
-                                   std::filesystem::path(test), std::filesystem::copy_options::overwrite_existing);
-        m_program.Menu({L"File", L"Retrieve Existing Test"});
-        m_program.ChooseFile(test);
-        m_program.WaitWindow(Match::TitleContains(L"maple-house - "));
+        walkthrough::OpenFixtureCopy(m_program, L"walkthrough/fixtures/maple-house.bld", m_folder);
     }
 
     // Load New Logo with the picture; true when the program took it, false

@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <cwctype>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,11 +23,6 @@ constexpr int kCoefficients[] = {IDC_FANCAL_C_RING0, IDC_FANCAL_C_RING1, IDC_FAN
                                  IDC_FANCAL_C_RING3, IDC_FANCAL_C_RING4, IDC_FANCAL_C_RING5};
 constexpr int kExponents[] = {IDC_FANCAL_N_RING0, IDC_FANCAL_N_RING1, IDC_FANCAL_N_RING2,
                               IDC_FANCAL_N_RING3, IDC_FANCAL_N_RING4, IDC_FANCAL_N_RING5};
-
-std::wstring FixturePath(const wchar_t* name)
-{
-    return drive::WindowsPath(drive::Wide(VUDADAR_SOURCE_DIR "/tests/walkthrough/fixtures/") + name);
-}
 
 class NewTestNumbers : public walkthrough::ProgramTest {
 protected:
@@ -69,13 +63,8 @@ protected:
     }
     void OpenMetricTest()
     {
-        const std::wstring folder = walkthrough::FreshFolder(L"newtestnumbers");
-        const std::wstring copy = folder + L"\\iso-both-directions.bld";
-        std::filesystem::copy_file(std::filesystem::path(FixturePath(L"iso-both-directions.bld")),
-                                   std::filesystem::path(copy), std::filesystem::copy_options::overwrite_existing);
-        m_program.Menu({L"File", L"Retrieve Existing Test"});
-        m_program.ChooseFile(copy);
-        m_program.WaitWindow(Match::TitleContains(L"iso-both-directions - "));
+        walkthrough::OpenFixtureCopy(m_program, L"walkthrough/fixtures/iso-both-directions.bld",
+                                     walkthrough::FreshFolder(L"newtestnumbers"));
     }
 };
 

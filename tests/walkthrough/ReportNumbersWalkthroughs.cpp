@@ -16,7 +16,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -39,7 +38,7 @@ enum class Leakage { kAsSaved, kInches, kCentimetres };
 
 struct ReportCase {
     const char* name;
-    const char* fixture;  // under the source tree
+    const wchar_t* fixture;  // under tests/
     bool iso;
     bool twoDirections;
     std::vector<Leakage> units;  // one report for each, in one session
@@ -154,15 +153,7 @@ protected:
     // test's folder; the file's text for its dimensions.
     std::wstring OpenFixture()
     {
-        const std::filesystem::path source =
-            std::filesystem::path(drive::WindowsPath(drive::Wide(VUDADAR_SOURCE_DIR "/") + drive::Wide(GetParam().fixture)));
-        const std::wstring copy = m_folder + L"\\" + source.filename().wstring();
-        std::filesystem::copy_file(source, std::filesystem::path(copy),
-                                   std::filesystem::copy_options::overwrite_existing);
-        m_program.Menu({L"File", L"Retrieve Existing Test"});
-        m_program.ChooseFile(copy);
-        m_program.WaitWindow(Match::TitleContains(source.stem().wstring() + L" - "));
-        return walkthrough::ReadTestFile(copy);
+        return walkthrough::ReadTestFile(walkthrough::OpenFixtureCopy(m_program, GetParam().fixture, m_folder));
     }
 
     // Options > Units Selection, the leakage unit chosen, OK.
@@ -280,23 +271,23 @@ TEST_P(ReportNumbersTest, ResultRowsCarryTheirLabelsUnitAndAgree)
 INSTANTIATE_TEST_SUITE_P(
     Standards, ReportNumbersTest,
     ::testing::Values(
-        ReportCase{"CgsbOneDirection", "tests/walkthrough/fixtures/maple-house.bld", false, false,
+        ReportCase{"CgsbOneDirection", L"walkthrough/fixtures/maple-house.bld", false, false,
                    {Leakage::kAsSaved, Leakage::kCentimetres}},
-        ReportCase{"CgsbBothDirections", "tests/report/files/cgsb-both-directions.bld", false, true,
+        ReportCase{"CgsbBothDirections", L"report/files/cgsb-both-directions.bld", false, true,
                    {Leakage::kAsSaved, Leakage::kInches}},
-        ReportCase{"En13829OneDirection", "tests/report/files/en13829-pressurization.bld", false, false,
+        ReportCase{"En13829OneDirection", L"report/files/en13829-pressurization.bld", false, false,
                    {Leakage::kAsSaved, Leakage::kInches}},
-        ReportCase{"En13829BothDirections", "tests/report/files/en13829-both-directions.bld", false, true,
+        ReportCase{"En13829BothDirections", L"report/files/en13829-both-directions.bld", false, true,
                    {Leakage::kAsSaved, Leakage::kCentimetres}},
-        ReportCase{"AstmOneDirection", "tests/report/files/astm-e779-depressurization.bld", false, false,
+        ReportCase{"AstmOneDirection", L"report/files/astm-e779-depressurization.bld", false, false,
                    {Leakage::kAsSaved, Leakage::kCentimetres}},
-        ReportCase{"AstmBothDirections", "tests/app/files/astm-both-directions.bld", false, true,
+        ReportCase{"AstmBothDirections", L"app/files/astm-both-directions.bld", false, true,
                    {Leakage::kAsSaved, Leakage::kInches}},
-        ReportCase{"IsoOneDirection", "tests/app/files/iso-export-pressurization.bld", true, false,
+        ReportCase{"IsoOneDirection", L"app/files/iso-export-pressurization.bld", true, false,
                    {Leakage::kCentimetres, Leakage::kInches}},
-        ReportCase{"IsoBothDirections", "tests/walkthrough/fixtures/iso-both-directions.bld", true, true,
+        ReportCase{"IsoBothDirections", L"walkthrough/fixtures/iso-both-directions.bld", true, true,
                    {Leakage::kCentimetres, Leakage::kInches}},
-        ReportCase{"IsoBothDirectionsSecondHouse", "tests/report/files/iso9972-both-directions.bld", true, true,
+        ReportCase{"IsoBothDirectionsSecondHouse", L"report/files/iso9972-both-directions.bld", true, true,
                    {Leakage::kAsSaved, Leakage::kInches, Leakage::kCentimetres}}),
     [](const ::testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
 

@@ -269,9 +269,7 @@ TEST_F(RestartTest, TheFoldersOfTestFilesAndReportsAreKept)
     std::filesystem::create_directories(std::filesystem::path(tests));
     std::filesystem::create_directories(std::filesystem::path(reports));
     // A finished test from elsewhere, saved into the test folder.
-    m_program.Menu({L"File", L"Retrieve Existing Test"});
-    m_program.ChooseFile(drive::WindowsPath(drive::Wide(VUDADAR_SOURCE_DIR "/tests/walkthrough/fixtures/maple-house.bld")));
-    m_program.WaitWindow(Match::TitleContains(L"maple-house - "));
+    walkthrough::OpenTestFile(m_program, FixturePath(L"walkthrough/fixtures/maple-house.bld"));
     m_program.Menu({L"File", L"Save Current Test File"});
     m_program.ChooseFile(tests + L"\\kept.bld");
     m_program.WaitWindow(Match::TitleContains(L"kept - "));

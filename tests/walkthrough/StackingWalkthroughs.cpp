@@ -17,7 +17,6 @@
 #include <dlgs.h>
 
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -279,14 +278,7 @@ protected:
     // A finished test of the building, opened as a technician opens a file.
     void OpenFinishedTest()
     {
-        const std::wstring copy = m_folder + L"\\maple-house.bld";
-        std::filesystem::copy_file(
-            std::filesystem::path(drive::WindowsPath(
-                drive::Wide(VUDADAR_SOURCE_DIR "/tests/walkthrough/fixtures/maple-house.bld"))),
-            std::filesystem::path(copy), std::filesystem::copy_options::overwrite_existing);
-        m_program.Menu({L"File", L"Retrieve Existing Test"});
-        m_program.ChooseFile(copy);
-        m_program.WaitWindow(Match::TitleContains(L"maple-house - "));
+        walkthrough::OpenFixtureCopy(m_program, L"walkthrough/fixtures/maple-house.bld", m_folder);
     }
 };
 

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "tests/report/QpdfCheck.h"
+#include "tests/support/QpdfCheck.h"
 
 namespace walkthrough {
 
@@ -389,11 +389,7 @@ drive::Window ReopenTestFile(drive::Program& program, const std::wstring& path)
     program.WaitWindow(L"Test Standard Selection").Click(IDOK);
     program.WaitWindow(L"Equipment Information").Click(IDOK);
     program.WaitWindow(L"Building Test Info");
-    program.Menu({L"File", L"Retrieve Existing Test"});
-    program.ChooseFile(path);
-    std::wstring name = path.substr(path.find_last_of(L'\\') + 1);
-    name = name.substr(0, name.find_last_of(L'.'));
-    return program.WaitWindow(drive::Match::TitleContains(name + L" - "));
+    return OpenTestFile(program, path);
 }
 
 }  // namespace walkthrough

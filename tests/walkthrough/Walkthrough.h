@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/FixturePath.h"
 #include "tools/Driver.h"
 
 namespace walkthrough {
@@ -53,6 +54,16 @@ void CheckPdf(const std::wstring& pdf);
 // returns the main window once its caption names the file (without its
 // extension).
 drive::Window ReopenTestFile(drive::Program& program, const std::wstring& path);
+// A test file opened as a technician opens one: File > Retrieve Existing
+// Test, the file chosen; returns the main window once its caption names the
+// file (without its extension).
+drive::Window OpenTestFile(drive::Program& program, const std::wstring& path);
+// A copy of a test file of the source tree (FixturePath, under tests/) in
+// folder, named as the original; returns the copy's path.
+std::wstring CopyFixture(const std::wstring& underTests, const std::wstring& folder);
+// That copy opened with OpenTestFile, so that what the program writes
+// never reaches the source tree; returns the copy's path.
+std::wstring OpenFixtureCopy(drive::Program& program, const std::wstring& underTests, const std::wstring& folder);
 
 // The gauge simulator (tools/GaugeSimulator.cpp) on the far end of a pair
 // of joined COM ports: the gauge pair of tools/scan-ports (started by CTest

@@ -10,12 +10,10 @@
 #include <string>
 
 #include "res/resource.h"
-#include "tests/walkthrough/Technician.h"
-#include "tests/walkthrough/Walkthrough.h"
+#include "tests/walkthrough/DeviceTest.h"
 
 using drive::Match;
 using drive::Window;
-using walkthrough::SavedPoint;
 
 namespace {
 
@@ -23,9 +21,8 @@ using walkthrough::kBuildingC;
 using walkthrough::kBuildingN;
 using walkthrough::kNoisePa;
 using walkthrough::kSamples;
+using walkthrough::kSerialFanOff;
 
-// What a serial gauge is sent for a stopped fan.
-constexpr int kFanOff = 40;
 constexpr int kGaugeSerial = 4711;
 
 struct WholeRun {
@@ -37,26 +34,13 @@ struct WholeRun {
 
 // The program on a fresh install with the simulated building behind a serial
 // gauge.
-class GaugeRunTest : public walkthrough::ProgramTest {
+class GaugeRunTest : public walkthrough::DeviceTest {
 protected:
     void SetUp() override
     {
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::wstring name = drive::Wide(info->name());
-        for (wchar_t& c : name) {
-            if (c == L'/')
-                c = L'-';
-        }
-        m_folder = walkthrough::FreshFolder(name);
-        m_gauge = std::make_unique<walkthrough::SimulatedGauge>(std::vector<std::string>{
-            "serial " + std::to_string(kGaugeSerial), walkthrough::PlantLine(kBuildingC, kBuildingN, kNoisePa, "D")});
-        ProgramTest::SetUp();
-    }
-
-    void TearDown() override
-    {
-        ProgramTest::TearDown();
-        m_gauge.reset();
+        DeviceTest::SetUp();
+        StartProgram(std::make_unique<walkthrough::SimulatedGauge>(std::vector<std::string>{
+            "serial " + std::to_string(kGaugeSerial), walkthrough::PlantLine(kBuildingC, kBuildingN, kNoisePa, "D")}));
     }
 
     // The test screen live on the gauge, ring A on the fan, the direction
@@ -83,51 +67,6 @@ protected:
         screen.Child(IDC_TG_RING_LIST).Select(L"Ring A");
         m_technician.InstallRing(1);
     }
-
-    // The test of one direction as saved: C, n and the points agree with the
-    // simulated building.
-    void ExpectTheBuilding(const std::wstring& text, const std::wstring& standard, const char* direction)
-    {
-        const bool bPressurize = std::string(direction) == "P";
-        const std::wstring prefix = bPressurize ? L"P_" : L"D_";
-        const std::vector<SavedPoint> points = walkthrough::SavedPoints(text, prefix);
-        ASSERT_GE(points.size(), 7u) << drive::Utf8(text);
-        EXPECT_EQ(points.front().ring, -1);
-        EXPECT_EQ(points.back().ring, -1);
-        // Every point carries the building's law at its own pressure: the
-        // fan flow is stored as measured, not corrected.
-        for (const SavedPoint& point : points) {
-            if (point.ring < 0)
-                continue;
-            const double expected = kBuildingC * std::pow(std::fabs(point.p), kBuildingN);
-            EXPECT_NEAR(point.q, expected, 0.03 * expected) << "at " << point.p << " Pa";
-            EXPECT_NEAR(std::fabs(point.p), point.target, 3.0);
-            EXPECT_EQ(point.p > 0, bPressurize) << "at " << point.p << " Pa";
-        }
-        // The fit: the simulated building corrected by the flow factor of
-        // the entered environment (20 °C inside, 0 °C outside, sea level).
-        const std::wstring nText = walkthrough::FileValue(text, prefix + L"n:");
-        const std::wstring cText = walkthrough::FileValue(text, prefix + L"C:");
-        ASSERT_FALSE(nText.empty() || cText.empty()) << "no fit in the file:\n" << drive::Utf8(text);
-        const double n = std::stod(nText);
-        const double c = std::stod(cText);
-        const double factor = walkthrough::ExpectedFlowFactor(standard, n, 20.0, 0.0, bPressurize ? 0 : 1);
-        const walkthrough::FitTolerance tolerance =
-            walkthrough::ToleranceFromNoise(points, kBuildingN, walkthrough::FanRing(1).n, kNoisePa, kNoisePa, kSamples);
-        EXPECT_NEAR(n, kBuildingN, tolerance.n);
-        EXPECT_NEAR(c / factor, kBuildingC, tolerance.relativeC * kBuildingC) << "flow factor " << factor;
-    }
-
-    std::wstring SaveAs(const std::wstring& fileName)
-    {
-        const std::wstring path = m_folder + L"\\" + fileName;
-        m_technician.SaveTest(path);
-        return path;
-    }
-
-    std::wstring m_folder;
-    std::unique_ptr<walkthrough::SimulatedGauge> m_gauge;
-    walkthrough::Technician m_technician{m_program, m_gauge};
 };
 
 class WholeTest : public GaugeRunTest, public ::testing::WithParamInterface<WholeRun> {};
@@ -145,17 +84,10 @@ TEST_P(WholeTest, FromNewTestToTheSavedFile)
     const Window screen = LiveScreen(run.direction);
     EXPECT_NE(screen.Child(IDC_TG_STATUS).Text(), L"");
     EXPECT_TRUE(screen.Child(IDC_TG_CRUISE).IsEnabled());
-    m_gauge->FanLog();
 
-    m_technician.RunTest(screen);
-    ASSERT_EQ(screen.Child(IDC_TG_COMPLETED_TESTS).Text(), L"1")
-        << "asked:\n" << drive::Utf8(m_technician.PromptsText()) << "status: "
-        << drive::Utf8(screen.Child(IDC_TG_STATUS).Text());
+    ASSERT_NO_FATAL_FAILURE(RunOneTest(screen));
     // The fan is left stopped.
-    const std::vector<int> fan = m_gauge->AllFanCommands();
-    ASSERT_FALSE(fan.empty());
-    EXPECT_EQ(fan.back(), kFanOff);
-    EXPECT_GT(*std::max_element(fan.begin(), fan.end()), 1000) << "the fan never ran";
+    ASSERT_NO_FATAL_FAILURE(ExpectFanStoppedAfterRunning(kSerialFanOff));
 
     // The results page.
     screen.Click(L"Next");
@@ -165,7 +97,7 @@ TEST_P(WholeTest, FromNewTestToTheSavedFile)
     const std::wstring path = SaveAs(std::wstring(L"house-") + drive::Wide(run.name) + L".bld");
     const std::wstring text = walkthrough::ReadTestFile(path);
     ASSERT_FALSE(text.empty()) << "no UTF-16 test file at " << drive::Utf8(path);
-    ExpectTheBuilding(text, run.standard, run.direction);
+    ExpectBuildingFit(text, kNoisePa, kNoisePa, run.standard, run.direction);
     // The gauge the test ran on.
     EXPECT_EQ(walkthrough::FileValue(text, L"Micromanometer_Model:"), L"RQ40");
     EXPECT_EQ(walkthrough::FileValue(text, L"Micromanometer_Serial_Number:"), std::to_wstring(kGaugeSerial));
@@ -200,13 +132,13 @@ TEST_F(GaugeRunTest, BothDirectionsInOneFile)
     ChooseDirection(screen, "P");
     m_technician.WaitLive(screen);
     m_technician.RunTest(screen);
-    EXPECT_EQ(m_gauge->AllFanCommands().back(), kFanOff);
+    EXPECT_EQ(m_gauge->AllFanCommands().back(), kSerialFanOff);
 
     const std::wstring text = walkthrough::ReadTestFile(SaveAs(L"both-directions.bld"));
     EXPECT_EQ(walkthrough::FileValue(text, L"D_Completed_Tests:"), L"1");
     EXPECT_EQ(walkthrough::FileValue(text, L"P_Completed_Tests:"), L"1");
-    ExpectTheBuilding(text, L"CGSB", "D");
-    ExpectTheBuilding(text, L"CGSB", "P");
+    ExpectBuildingFit(text, kNoisePa, kNoisePa, L"CGSB", "D");
+    ExpectBuildingFit(text, kNoisePa, kNoisePa, L"CGSB", "P");
 }
 
 // A cruise holds the building at the chosen pressure until the technician
@@ -254,7 +186,7 @@ TEST_F(GaugeRunTest, CruiseHoldsThePressureUntilItIsEnded)
     cruise.Click();
     m_program.WaitMessage(L"end cruising").Answer(L"Yes");
     cruise.WaitText(L"Cruise");
-    EXPECT_EQ(m_gauge->AllFanCommands().back(), kFanOff);
+    EXPECT_EQ(m_gauge->AllFanCommands().back(), kSerialFanOff);
     EXPECT_EQ(screen.Child(IDC_TG_COMPLETED_TESTS).Text(), L"0");
     EXPECT_TRUE(screen.Child(IDC_TG_START).IsEnabled());
 }
@@ -310,9 +242,9 @@ TEST_F(GaugeRunTest, SemiAutomaticTestWithTheFanSetByHand)
     // Not one fan command in the whole run.
     const std::vector<int>& fan = m_gauge->AllFanCommands();
     for (int speed : fan)
-        EXPECT_EQ(speed, kFanOff) << "the program commanded the fan in a semi-automatic test";
+        EXPECT_EQ(speed, kSerialFanOff) << "the program commanded the fan in a semi-automatic test";
     const std::wstring text = walkthrough::ReadTestFile(SaveAs(L"semi-automatic.bld"));
-    ExpectTheBuilding(text, L"CGSB", "D");
+    ExpectBuildingFit(text, kNoisePa, kNoisePa, L"CGSB", "D");
 }
 
 // Between tests the technician drives the fan from the test screen: the
@@ -368,5 +300,5 @@ TEST_F(GaugeRunTest, TheSliderAndArrowKeysDriveTheFanAcrossItsRange)
     EXPECT_EQ(level, kGaugeFull - 3 - 20);
 
     slider.Key(VK_HOME);
-    waitFor(L"the fan stopped by Home", [&] { return commanded.back() == kFanOff; });
+    waitFor(L"the fan stopped by Home", [&] { return commanded.back() == kSerialFanOff; });
 }

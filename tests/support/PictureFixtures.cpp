@@ -1,8 +1,8 @@
-#include "tests/report/PictureFixtures.h"
+#include "tests/support/PictureFixtures.h"
 
 #include <gdiplus.h>
 
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 std::string SolidBitmap(int w, int h, BYTE r, BYTE g, BYTE b)
 {

@@ -2,7 +2,7 @@
 // installs its own answerer, any message box or modal dialog fails the test.
 #include <gtest/gtest.h>
 
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <windows.h>
 

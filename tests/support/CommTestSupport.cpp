@@ -1,4 +1,4 @@
-#include "tests/comm/CommTestSupport.h"
+#include "tests/support/CommTestSupport.h"
 
 #include <winsock2.h>
 

@@ -1,4 +1,4 @@
-#include "tests/app/MessageTestSupport.h"
+#include "tests/support/MessageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "app/MainFrm.h"
 #include "app/Simbrel1View.h"
 #include "res/resource.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 constexpr UINT kTickMs = 10;
@@ -92,6 +92,17 @@ void PumpPending()
         if (!CWnd::WalkPreTranslateTree(nullptr, &msg)) {
             ::TranslateMessage(&msg);
             ::DispatchMessageW(&msg);
+        }
+    }
+}
+
+void EmptyQueue()
+{
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_PAINT) {
+            ::DispatchMessageW(&msg);
+            ::ValidateRect(msg.hwnd, nullptr);
         }
     }
 }

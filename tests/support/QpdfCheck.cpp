@@ -1,4 +1,4 @@
-#include "tests/report/QpdfCheck.h"
+#include "tests/support/QpdfCheck.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "tests/report/DamagedPictures.h"
+#include "tests/support/DamagedPictures.h"
 
 #include <objbase.h>
 
