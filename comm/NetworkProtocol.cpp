@@ -70,15 +70,6 @@ int WaitForSocket(SOCKET hSocket, int nTimeoutMs, bool bWrite)
     return FD_ISSET(hSocket, &set) ? 1 : 2;
 }
 
-// Waits on the program clock; a job that is being ended stops waiting.
-void WaitProgramMs(int nMs, const std::atomic<int>& bEnding)
-{
-    CClock& clock = GetProgramClock();
-    const std::int64_t nEnd = clock.GetMilliseconds() + nMs;
-    while (clock.GetMilliseconds() < nEnd && !bEnding.load())
-        Sleep(5);
-}
-
 }  // namespace
 
 CString CQarCommunications::GetWsaErrorText(int nError)
@@ -120,10 +111,36 @@ CString CQarCommunications::GetJsonValue(const CString& strJson, const CString& 
     return strJson.Mid(nStart, nEnd - nStart);
 }
 
+void CQarCommunications::SetConnectPump(std::function<bool()> pump)
+{
+    m_connectPump = std::move(pump);
+    m_dwConnectPumpThread = m_connectPump ? GetCurrentThreadId() : 0;
+}
+
+bool CQarCommunications::PumpWhileWaiting()
+{
+    if (!m_connectPump || GetCurrentThreadId() != m_dwConnectPumpThread)
+        return false;
+    return m_connectPump();
+}
+
+bool CQarCommunications::WaitPumpingMs(int nMs)
+{
+    CClock& clock = GetProgramClock();
+    const std::int64_t nEnd = clock.GetMilliseconds() + nMs;
+    while (clock.GetMilliseconds() < nEnd) {
+        if (m_bEndingJob.load() || PumpWhileWaiting())
+            return false;
+        Sleep(5);
+    }
+    return true;
+}
+
 int CQarCommunications::OpenWifiConnection(const CWifiDeviceInfo& device)
 {
-    // Never a second socket beside one that a job still uses.
-    if (!ClaimLink(true))
+    // Never a second socket beside one that a job still uses, nor beside
+    // one being connected further up this thread (a message pumped meanwhile).
+    if (m_bAwaitingConnection || !ClaimLink(true))
         return 0;
     // The descriptor may be m_Device itself, which is cleared below.
     const CWifiDeviceInfo taken = device;
@@ -145,35 +162,88 @@ int CQarCommunications::OpenWifiConnection(const CWifiDeviceInfo& device)
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_protocol = IPPROTO_TCP;
+    // Numeric only: a name would be looked up on the network, a wait that
+    // nothing bounds. The devices are found by their announcements, which
+    // give their numeric addresses.
+    hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
     ADDRINFOW* pAddresses = nullptr;
     if (GetAddrInfoW(taken.m_strAddress, strPort, &hints, &pAddresses) != 0)
         return 0;
 
+    m_bAwaitingConnection = true;
+    auto connectError = [this](int nError) {
+        m_strLastError.Format(L"WSA Connect() failed in OpenWifiConnection() with error %s.",
+                              GetWsaErrorText(nError).GetString());
+    };
     SOCKET hSocket = INVALID_SOCKET;
-    for (ADDRINFOW* pAddress = pAddresses; pAddress != nullptr; pAddress = pAddress->ai_next) {
+    bool bGivenUp = false;
+    for (ADDRINFOW* pAddress = pAddresses; pAddress != nullptr && !bGivenUp; pAddress = pAddress->ai_next) {
         hSocket = socket(pAddress->ai_family, pAddress->ai_socktype, pAddress->ai_protocol);
         if (hSocket == INVALID_SOCKET) {
             m_strLastError.Format(L"WSA socket() failed in OpenWifiConnection() with error %s.",
                                   GetWsaErrorText(WSAGetLastError()).GetString());
             FreeAddrInfoW(pAddresses);
+            m_bAwaitingConnection = false;
             return 0;
         }
-        if (connect(hSocket, pAddress->ai_addr, static_cast<int>(pAddress->ai_addrlen)) != SOCKET_ERROR)
+        // The socket does not block from the start: a connect to an absent
+        // device would otherwise hold this thread for as long as the system
+        // tries (about 21 s on Windows, two minutes elsewhere).
+        u_long nNonBlocking = 1;
+        if (ioctlsocket(hSocket, FIONBIO, &nNonBlocking) == SOCKET_ERROR) {
+            m_strLastError.Format(L"WSA ioctlsocket() failed in OpenWifiConnection() with error %s.",
+                                  GetWsaErrorText(WSAGetLastError()).GetString());
+            closesocket(hSocket);
+            FreeAddrInfoW(pAddresses);
+            m_bAwaitingConnection = false;
+            return 0;
+        }
+        int nError = 0;
+        if (connect(hSocket, pAddress->ai_addr, static_cast<int>(pAddress->ai_addrlen)) == SOCKET_ERROR) {
+            nError = WSAGetLastError();
+            if (nError == WSAEWOULDBLOCK || nError == WSAEINPROGRESS) {
+                nError = WSAETIMEDOUT;
+                CClock& clock = GetProgramClock();
+                const std::int64_t nEnd = clock.GetMilliseconds() + kConnectWaitMs;
+                for (;;) {
+                    fd_set writeSet, failSet;
+                    FD_ZERO(&writeSet);
+                    FD_ZERO(&failSet);
+                    FD_SET(hSocket, &writeSet);
+                    FD_SET(hSocket, &failSet);
+                    timeval slice{0, 20000};
+                    const int nReady = select(0, nullptr, &writeSet, &failSet, &slice);
+                    if (nReady == SOCKET_ERROR) {
+                        nError = WSAGetLastError();
+                        break;
+                    }
+                    if (nReady > 0) {
+                        int nSocketError = 0;
+                        int nSize = sizeof nSocketError;
+                        if (getsockopt(hSocket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&nSocketError),
+                                       &nSize) == SOCKET_ERROR)
+                            nSocketError = WSAGetLastError();
+                        nError = FD_ISSET(hSocket, &failSet) && nSocketError == 0 ? WSAECONNREFUSED : nSocketError;
+                        break;
+                    }
+                    if (m_bEndingJob.load() || PumpWhileWaiting()) {
+                        bGivenUp = true;
+                        break;
+                    }
+                    if (clock.GetMilliseconds() >= nEnd)
+                        break;
+                }
+            }
+        }
+        if (nError == 0)
             break;
-        m_strLastError.Format(L"WSA Connect() failed in OpenWifiConnection() with error %s.",
-                              GetWsaErrorText(WSAGetLastError()).GetString());
+        connectError(nError);
         closesocket(hSocket);
         hSocket = INVALID_SOCKET;
     }
     FreeAddrInfoW(pAddresses);
-    if (hSocket == INVALID_SOCKET)
-        return 0;
-
-    u_long nNonBlocking = 1;
-    if (ioctlsocket(hSocket, FIONBIO, &nNonBlocking) == SOCKET_ERROR) {
-        m_strLastError.Format(L"WSA ioctlsocket() failed in OpenWifiConnection() with error %s.",
-                              GetWsaErrorText(WSAGetLastError()).GetString());
-        closesocket(hSocket);
+    if (hSocket == INVALID_SOCKET) {
+        m_bAwaitingConnection = false;
         return 0;
     }
     m_ConnectSocket = hSocket;
@@ -186,7 +256,8 @@ int CQarCommunications::OpenWifiConnection(const CWifiDeviceInfo& device)
     m_bLowBattery = 0;
     m_bRQ80 = m_Device.m_nDeviceType == 10 ? 1 : 0;
     // The device needs a moment after the connection before it answers.
-    WaitProgramMs(2000, m_bEndingJob);
+    WaitPumpingMs(2000);
+    m_bAwaitingConnection = false;
     return 1;
 }
 

@@ -15,10 +15,12 @@ namespace {
 constexpr int kAttempts = 3;
 constexpr int kModemByteMs = 100;
 
+// What came in before the exchange; never what went out, which may still be
+// on its way (a fan command written just before this job).
 void PurgePort(CQarCommunications& link)
 {
     if (link.m_hPort != nullptr)
-        PurgeComm(link.m_hPort, PURGE_RXCLEAR | PURGE_TXCLEAR);
+        PurgeComm(link.m_hPort, PURGE_RXCLEAR);
 }
 
 // Narrows a link's port search to one port for the length of a job and puts

@@ -352,7 +352,9 @@ void CQarCommunications::ReleasePort()
     // itself as it ends.
     if (!ClaimLink(false) && LeaveCloseToJob())
         return;
-    PurgeComm(m_hPort, PURGE_RXCLEAR | PURGE_TXCLEAR);
+    // The last command (a box's fan stop, which it does not answer) may
+    // still be on its way: only what came in is cleared.
+    PurgePortBuffers();
     SetCommTimeouts(m_hPort, &m_SavedTimeouts);
     CloseHandle(m_hPort);
     m_hPort = nullptr;

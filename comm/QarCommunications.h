@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -104,6 +105,16 @@ public:
     // of the program clock; each piece of it may take kReplyWaitMs.
     enum { kMaxRequestLength = 31, kMaxReplyLength = 4096, kReplyWaitMs = 5000, kReplyTotalMs = 15000 };
     int OpenWifiConnection(const CWifiDeviceInfo& device);
+    // The connection is awaited (an absent device answers no connect) and
+    // the device given its moment after it; on the thread that set it, the
+    // window's, which must keep answering meanwhile, the pump is called
+    // between short waits: it keeps the window's messages going and
+    // returns true when the technician has given the device up. Other
+    // threads simply wait. An empty pump: none.
+    void SetConnectPump(std::function<bool()> pump);
+    // A device that has not taken a connection within this time (program
+    // clock, as the replies) is not there.
+    enum { kConnectWaitMs = kReplyWaitMs };
     bool CloseWifiConnection();
     int SendWifiCommand(const CString& strCommand);
     short SendWifiRequest(const wchar_t* pszCommand, int nNumber);
@@ -188,8 +199,14 @@ private:
     static bool SetLineSettings(HANDLE hPort);
     int TryPort(int nComNumber);
     int GaugeHandshake();
+    // Clears what has come in, and what went out only where a write was
+    // left unfinished: a byte written counts as sent, and clearing it from
+    // an output queue that the line has not yet emptied (a pseudo-terminal,
+    // a USB adapter's buffer) would take it back from the device unseen, a
+    // box's fan command, which it does not answer, among them.
     void PurgeBoth();
     void PurgeReceive();
+    void PurgePortBuffers();
     // Reads what a device still sends after a failed exchange, bounded by
     // bytes and time, then clears both buffers.
     void DrainReceive(int nByteTimeoutMs, int nMaxBytes, ULONGLONG nMaxMs);
@@ -254,11 +271,23 @@ private:
     // its own sets them again when it ends.
     COMMTIMEOUTS m_StandingTimeouts = {};
     int m_nResync = kInStep;
+    // A write that did not complete: its bytes may still wait to go out.
+    bool m_bUnsentOutput = false;
     // When the last byte went out to, or came in from, the device.
     ULONGLONG m_nLastTrafficTick = 0;
 
     // The running job's thread (0 none), and its ending.
     std::atomic<DWORD> m_dwJobThread{0};
+    // The pump of SetConnectPump, the thread it belongs to, and a
+    // connection being awaited (a pumped message may not start another).
+    std::function<bool()> m_connectPump;
+    DWORD m_dwConnectPumpThread = 0;
+    bool m_bAwaitingConnection = false;
+    // Waits on the program clock; the set pump runs meanwhile. False when
+    // the pump gave the device up or the job is being ended.
+    bool WaitPumpingMs(int nMs);
+    // The pump's answer on its own thread; false elsewhere.
+    bool PumpWhileWaiting();
     std::atomic<int> m_bEndingJob{0};   // another thread waits: the job's exchanges fail
     bool m_bCloseAfterJob = false;      // a close left to the job (under m_jobMutex)
     bool m_bJobOutlivedWait = false;    // another thread gave up waiting for this job (under m_jobMutex)

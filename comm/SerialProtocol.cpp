@@ -23,7 +23,18 @@ constexpr ULONGLONG kWaitOutMs = kGaugeGivesUpMs + 100;
 void CQarCommunications::PurgeBoth()
 {
     if (m_hPort != nullptr && ClaimLink(true))
-        PurgeComm(m_hPort, PURGE_RXCLEAR | PURGE_TXCLEAR);
+        PurgePortBuffers();
+}
+
+void CQarCommunications::PurgePortBuffers()
+{
+    if (m_hPort == nullptr)
+        return;
+    DWORD dwFlags = PURGE_RXCLEAR;
+    if (m_bUnsentOutput)
+        dwFlags |= PURGE_TXABORT | PURGE_TXCLEAR;
+    PurgeComm(m_hPort, dwFlags);
+    m_bUnsentOutput = false;
 }
 
 void CQarCommunications::PurgeReceive()
@@ -89,8 +100,11 @@ int CQarCommunications::sendbyte(unsigned char nByte)
     if (m_hPort == nullptr)
         return 0;
     DWORD nWritten = 0;
-    if (!WriteFile(m_hPort, &nByte, 1, &nWritten, nullptr) || nWritten != 1)
+    if (!WriteFile(m_hPort, &nByte, 1, &nWritten, nullptr) || nWritten != 1) {
+        m_bUnsentOutput = true;
+        NoteFailedExchange(kPurge);
         return 0;
+    }
     m_nLastTrafficTick = GetTickCount64();
     return 1;
 }

@@ -114,6 +114,27 @@ int CTestGraph1::RunWorkers(const int* pLinks, int nLinks, int nJob, int nPriori
     return bResult;
 }
 
+// While a network gauge is connected on this thread, the screen keeps its
+// messages going: the window answers, and an Esc of a reconnection, held
+// for it by the pump, gives the device up. The link pumps no more after.
+class CTestGraph1::CConnectPumpScope {
+public:
+    CConnectPumpScope(CTestGraph1& screen, CQarCommunications& link) : m_link(link)
+    {
+        link.SetConnectPump([&screen] {
+            screen.PumpMessages();
+            return (screen.m_Reconnecting && screen.m_bReconnectEsc) ||
+                   (screen.m_pView != nullptr && screen.m_pView->m_bShuttingDown);
+        });
+    }
+    ~CConnectPumpScope() { m_link.SetConnectPump({}); }
+    CConnectPumpScope(const CConnectPumpScope&) = delete;
+    CConnectPumpScope& operator=(const CConnectPumpScope&) = delete;
+
+private:
+    CQarCommunications& m_link;
+};
+
 int CTestGraph1::ConnectNetworkDevice(int i, const CWifiDeviceInfo& device)
 {
     CQarCommunications* pLink = Link(i);
@@ -121,6 +142,7 @@ int CTestGraph1::ConnectNetworkDevice(int i, const CWifiDeviceInfo& device)
         return 0;
     if (pLink->m_bConnected)
         return 1;
+    CConnectPumpScope pump(*this, *pLink);
     pLink->OpenWifiConnection(device);
     if (pLink->m_bConnected)
         return 1;
@@ -168,8 +190,10 @@ int CTestGraph1::ConnectDevices()
             pLink0->m_nSerial = view.m_NetDevice.m_nSerialNumber;
             // A connection opened just now is not identified yet, and the
             // allocation takes only identified links.
-            if (!pLink0->m_bIdentified)
+            if (!pLink0->m_bIdentified) {
+                CConnectPumpScope pump(*this, *pLink0);
                 pLink0->ConnectDevice();
+            }
             if (!pLink0->m_bIdentified) {
                 m_DevicesInUse = 0;
                 return 0;

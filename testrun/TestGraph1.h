@@ -462,6 +462,7 @@ public:
     int AutoZeroAll();
     int ReconnectWifiDevice(int i, int nSerialNumber, int n);
     int ConnectNetworkDevice(int i, const CWifiDeviceInfo& device);
+    class CConnectPumpScope;
     int IsAbortRequested();
     CString GetDeviceRoleName(int i) const;
     void ShowLowBatteryWarning(int bShow, int i);

@@ -91,6 +91,7 @@ bool CNetworkGaugeModel::Start(unsigned short nPort)
 void CNetworkGaugeModel::Stop()
 {
     StopServerThread(m_bStop, m_thread);
+    EmptyListenQueue();
     if (m_hListen != INVALID_SOCKET)
         closesocket(m_hListen);
     m_hListen = INVALID_SOCKET;
@@ -201,6 +202,11 @@ std::string CNetworkGaugeModel::Apply(const std::string& line)
         m_faults.push_back(fault);
     } else if (word == "clear") {
         m_faults.clear();
+    } else if (word == "accept") {
+        in >> word;
+        if (word != "on" && word != "off")
+            return "error expected on or off";
+        m_bAccepting = word == "on";
     } else if (word == "announce") {
         in >> word;
         if (word == "every" && (in >> n) && n > 0) {
@@ -297,10 +303,44 @@ bool CNetworkGaugeModel::Pause(int nMs)
     return !m_bStop;
 }
 
+void CNetworkGaugeModel::FillListenQueue()
+{
+    // More connections than the queue of listen() holds: once it is full,
+    // the system answers no further connect, and these stay untaken.
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(m_nPort);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (int i = 0; i < 8; ++i) {
+        SOCKET hFiller = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        if (hFiller == INVALID_SOCKET)
+            break;
+        u_long nNonBlocking = 1;
+        ioctlsocket(hFiller, FIONBIO, &nNonBlocking);
+        connect(hFiller, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        m_queueFillers.push_back(hFiller);
+    }
+}
+
+void CNetworkGaugeModel::EmptyListenQueue()
+{
+    for (SOCKET hFiller : m_queueFillers)
+        closesocket(hFiller);
+    m_queueFillers.clear();
+}
+
 void CNetworkGaugeModel::Run()
 {
     while (!m_bStop) {
         AnnounceIfDue();
+        if (!m_bAccepting) {
+            if (m_queueFillers.empty())
+                FillListenQueue();
+            Pause(20);
+            continue;
+        }
+        // The fillers were never served; taken now, they end at once.
+        EmptyListenQueue();
         fd_set readSet;
         FD_ZERO(&readSet);
         FD_SET(m_hListen, &readSet);

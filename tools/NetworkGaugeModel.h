@@ -36,6 +36,10 @@
 //     from then on; 1 unless given) misbehave.
 //   clear                         no faults
 //   announce once | announce every <ms> | announce off
+//   accept off|on                 off: connections are no longer taken, and
+//                                 the listening queue is kept full, so that a
+//                                 connect gets no answer at all (as from an
+//                                 address whose device is gone) until "on"
 //   stats                         ok requests=<n> connections=<n> fan=<n> zeros=<n> dash=<0|1> keepalives=<n>
 //
 // Plant mode ("plant on"): a building and a fan behind the gauge, with the
@@ -127,6 +131,11 @@ private:
     std::atomic<bool> m_bServing{false};
     std::thread m_thread;
     SOCKET m_hListen = INVALID_SOCKET;
+    // "accept off": the connections that keep the listening queue full.
+    std::atomic<bool> m_bAccepting{true};
+    std::vector<SOCKET> m_queueFillers;
+    void FillListenQueue();
+    void EmptyListenQueue();
     unsigned short m_nPort = 0;
 
     unsigned char m_memory[256] = {};

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstring>
 #include <sstream>
 
+#include "comm/QarCommThreads.h"
 #include "comm/QarCommunications.h"
 #include "tests/support/CommTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -382,6 +384,54 @@ TEST_F(BoxProtocol, FailedExchangesEndInTimeAndLeaveTheLineClean)
     m_link.AutoZeroChannel(record);
     EXPECT_EQ(0, m_link.m_bFailed);
     EXPECT_EQ(-4.5, record.m_dZero[1]);
+}
+
+// The box answers no fan command, so nothing tells the link whether the
+// three bytes arrived: what follows at once (the next reading job, the port
+// closed with the fan stop just sent) must not take them back from a line
+// that has not yet passed them on. Otherwise the box keeps its old speed, or
+// takes the next command's bytes for the speed and the fan runs where
+// nobody asked (the pseudo-terminal here, like a USB adapter, passes bytes
+// on only when the other end is scheduled).
+TEST_F(BoxProtocol, AFanCommandReachesTheBoxWholeWhateverFollowsAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAndConnect({"count 1 450", "count 2 -120"}));
+    auto stat = [this](const char* pszKey) {
+        const std::string stats = m_box.Control("stats");
+        const size_t at = stats.find(std::string(" ") + pszKey + "=");
+        return at == std::string::npos ? -1 : std::stoi(stats.substr(at + std::strlen(pszKey) + 2));
+    };
+    CQarCommThreads job;
+    job.m_pLink = &m_link;
+    job.m_nJob = CQarCommThreads::kReadChannels;
+    job.m_nChannels = 2;
+    job.RunJob();
+    ASSERT_EQ(0, m_link.m_bFailed);
+    const double dBuilding = job.m_dValues[0];
+    ASSERT_NE(0.0, dBuilding);
+    int nWrongSpeeds = 0, nRepeatedReads = 0;
+    constexpr int kCommands = 150;
+    for (int i = 0; i < kCommands; ++i) {
+        const short nSpeed = static_cast<short>(100 + (i * 397) % 3900);
+        const int nReadsBefore = stat("reads");
+        ASSERT_EQ(nSpeed, m_link.SetFanSpeed(nSpeed));
+        job.RunJob();
+        ASSERT_EQ(0, m_link.m_bFailed) << "command " << i;
+        EXPECT_EQ(dBuilding, job.m_dValues[0]) << "command " << i;
+        // Every reading answered follows the fan command on the line: the
+        // box has taken the command by then.
+        nWrongSpeeds += stat("fan") != nSpeed ? 1 : 0;
+        nRepeatedReads += stat("reads") - nReadsBefore != 2 ? 1 : 0;
+    }
+    EXPECT_EQ(0, nWrongSpeeds) << "of " << kCommands << " fan commands";
+    EXPECT_EQ(0, nRepeatedReads) << "readings asked again after a fan command";
+
+    // The stop, and the port closed at once.
+    ASSERT_EQ(40, m_link.SetFanSpeed(40));
+    m_link.ClosePort();
+    for (CStopwatch watch; stat("fan") != 40 && watch.ElapsedMs() < 1000.0;)
+        Sleep(5);
+    EXPECT_EQ(40, stat("fan")) << "the fan stop before the close never reached the box";
 }
 
 TEST_F(BoxProtocol, ABabblingBoxHoldsNoCaller)

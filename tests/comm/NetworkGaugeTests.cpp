@@ -142,6 +142,55 @@ TEST_F(NetworkGauge, RefusedConnectionLeavesItsTextAndNoLink)
     EXPECT_EQ(0, m_link.m_Device.m_nPort);
 }
 
+// A device gone from its address answers no connect at all (the model keeps
+// its listening queue full): the open gives it up after its wait, and the
+// thread that set a pump (the window's) has it called all along, so that the
+// window keeps answering; the pump can give the device up at once. Another
+// thread only waits. A device that takes the connection gets its moment
+// after it with the pump going as well.
+TEST_F(NetworkGauge, AConnectNeverAnsweredKeepsTheWindowsMessagesGoing)
+{
+    StartModel(Kind::kRQ80);
+    Control("accept off");
+    Sleep(300);  // the queue filled
+    const CWifiDeviceInfo device = Descriptor();
+    const CString strTimedOut(L"WSA Connect() failed in OpenWifiConnection() with error (10060) WSAETIMEDOUT.");
+
+    int nPumped = 0;
+    bool bGiveUp = false;
+    m_link.SetConnectPump([&] {
+        ++nPumped;
+        return bGiveUp;
+    });
+    CStopwatch watch;
+    EXPECT_EQ(0, m_link.OpenWifiConnection(device));
+    EXPECT_LT(watch.ElapsedMs(), 3000.0);
+    EXPECT_EQ(strTimedOut, m_link.m_strLastError);
+    EXPECT_GE(nPumped, 4) << "the wait of " << CQarCommunications::kConnectWaitMs << " ms pumped too seldom";
+    EXPECT_EQ(0, m_link.m_bConnected + m_link.m_bSocketOpen + m_link.m_bNetwork);
+    EXPECT_EQ(INVALID_SOCKET, m_link.m_ConnectSocket);
+
+    nPumped = 0;
+    bGiveUp = true;
+    EXPECT_EQ(0, m_link.OpenWifiConnection(device));
+    EXPECT_EQ(1, nPumped) << "the device was not given up when the pump said so";
+
+    // Another thread waits without the pump.
+    nPumped = 0;
+    int nResult = -1;
+    std::thread other([&] { nResult = m_link.OpenWifiConnection(device); });
+    other.join();
+    EXPECT_EQ(0, nResult);
+    EXPECT_EQ(0, nPumped);
+
+    Control("accept on");
+    Sleep(500);  // the model has taken what filled its queue
+    bGiveUp = false;
+    ASSERT_EQ(1, m_link.OpenWifiConnection(device)) << m_link.m_strLastError.GetString();
+    EXPECT_GE(nPumped, 1) << "the moment after the connection pumped nothing";
+    m_link.SetConnectPump({});
+}
+
 TEST_F(NetworkGauge, OpeningTakesTheDescriptorAndClosingForgetsIt)
 {
     for (Kind kind : {Kind::kRQ80, Kind::kRQ40Adapter}) {

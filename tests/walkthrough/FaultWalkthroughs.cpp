@@ -562,6 +562,13 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"NetworkDropDuringBaselineForGoodOnABusyMachine", true, Moment::kBaseline,
                   {"announce off", "fault close any"}, {"announce every 100"}, Action::kNone, Outcome::kEnds,
                   L"Communication lost", kReconnecting, false, 0, L"No", true},
+        // Still announced, but its address takes no connection: each connect
+        // gets no answer at all (not refused), on a busy machine. The window
+        // answers while the program waits for the connections, and an Esc
+        // ends the search.
+        FaultCase{"NetworkGaugeTakesNoConnectionOnABusyMachine", true, Moment::kBaseline,
+                  {"accept off", "fault close any"}, {"accept on"}, Action::kEscWhileReconnecting, Outcome::kEnds,
+                  L"Communication lost", kReconnecting, false, 0, L"No", true},
         FaultCase{"NetworkDropDuringAdjustmentComesBack", true, Moment::kAdjusting, {"fault close any"}, {},
                   Action::kNone, Outcome::kGoesOn, nullptr, nullptr, false},
         FaultCase{"NetworkDropDuringAdjustmentForGood", true, Moment::kAdjusting, {"announce off", "fault close any"},
