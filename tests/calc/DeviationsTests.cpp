@@ -6,7 +6,7 @@
 
 #include "calc/DeviationsFromStandard.h"
 #include "res/resource.h"
-#include "tests/MetafileRecorder.h"
+#include "tests/support/MetafileRecorder.h"
 #include "tests/calc/ViewStoreFixture.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "app/Simbrel1View.h"
 #include "calc/FanCalibrationDialog.h"
 #include "res/resource.h"
-#include "tests/TestSupport.h"
-#include "tests/app/MessageTestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/MessageTestSupport.h"
 
 namespace {
 

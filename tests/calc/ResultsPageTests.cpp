@@ -24,9 +24,9 @@
 #include "pages/BuildingInfoDialog.h"
 #include "res/resource.h"
 #include "testrun/TestGraph1.h"
-#include "tests/MetafileRecorder.h"
-#include "tests/TestSupport.h"
-#include "tests/app/MessageTestSupport.h"
+#include "tests/support/MetafileRecorder.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/MessageTestSupport.h"
 
 namespace {
 

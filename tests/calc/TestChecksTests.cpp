@@ -19,7 +19,7 @@
 #include "pages/BuildingInfoDialog.h"
 #include "res/resource.h"
 #include "testrun/TestGraph1.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "tests/calc/ViewStoreFixture.h"
 
 namespace {

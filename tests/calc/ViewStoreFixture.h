@@ -13,7 +13,7 @@
 #include "app/TestSettingsDialog.h"
 #include "calc/QarMathFunctions.h"
 #include "testrun/TestGraph1.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "tests/calc/FitEntries.h"
 
 namespace dirfit {

@@ -8,7 +8,7 @@
 
 #include "calc/ZonalPressureSetupDialog.h"
 #include "res/resource.h"
-#include "tests/app/MessageTestSupport.h"
+#include "tests/support/MessageTestSupport.h"
 
 namespace {
 

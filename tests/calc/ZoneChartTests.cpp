@@ -14,7 +14,7 @@
 
 #include "calc/QarGraphGenerator.h"
 #include "calc/ZoneDataDialog.h"
-#include "tests/app/MessageTestSupport.h"
+#include "tests/support/MessageTestSupport.h"
 #include "tests/calc/ZoneTestSupport.h"
 
 namespace {

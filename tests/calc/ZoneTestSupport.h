@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/GdiPlus.h"
-#include "tests/MetafileRecorder.h"
-#include "tests/app/MessageTestSupport.h"
+#include "tests/support/MetafileRecorder.h"
+#include "tests/support/MessageTestSupport.h"
 
 // Saves the canvas as a PNG in the screenshot folder (VUDADAR_SCREENS);
 // returns the path, or "" when nothing was saved.

@@ -13,7 +13,7 @@
 #include "framework/Dc.h"
 #include "framework/Dialog.h"
 #include "framework/Wnd.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "tests/framework/WindowTestSupport.h"
 
 namespace {
