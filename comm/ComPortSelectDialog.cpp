@@ -29,7 +29,7 @@ bool AnswersLikeAModem(CQarCommunications& link, int nComNumber)
     link.OpenPortNumber(nComNumber);
     if (link.m_hPort == nullptr)
         return false;
-    link.PurgePortBuffers();
+    ::PurgeComm(link.m_hPort, PURGE_RXCLEAR);
     std::string text = "A";
     auto take = [&link, &text] {
         const unsigned short nByte = link.ReadByte(kModemByteMs);
