@@ -36,6 +36,7 @@
 #include "tests/support/DamagedPictures.h"
 #include "tests/support/FixturePath.h"
 #include "tests/support/PictureFixtures.h"
+#include "tests/report/ZoneReportFixture.h"
 #include "tests/support/TestSupport.h"
 #include "textlayout/MarkupText.h"
 #include "textlayout/TextTable.h"
@@ -208,31 +209,7 @@ TEST_F(PostScriptPrintTest, EachDamagedLogoInTheDataFolderStillPrints)
 // the remaining rows and the ZPD input table on page 2.
 TEST_F(PostScriptPrintTest, ZoneDataReportOverTwoPages)
 {
-    CTestSettingsDialog& s = *m_pView->m_pSettings;
-    s.m_bZonalActive = 1;
-    s.m_chMethodLetter[1] = L'A';
-    s.m_chDirectionLetter[1] = L'D';
-    for (int z = 3; z <= 8; ++z) {
-        s.m_strZoneName[1][z] = CString::FormatText(L"Attic%d", z);
-        s.m_nZoneActive[1][z] = z == 3 || z == 6;
-    }
-    CTestGraph1& g = *m_pView->m_pTestGraph;
-    const int n = 30;
-    for (int e = 0; e < n; ++e) {
-        const bool bMarker = e == 0 || e == n - 1;
-        g.m_Ring[1][e] = bMarker ? -1 : 1;
-        g.m_PStdDev[1][e] = bMarker ? 0.25 : 2.0;
-        const double dP = bMarker ? -0.5 : -(15.0 + 2.0 * e);
-        g.m_Pavg[1][e] = dP;
-        g.m_ZonePavg[1][0][e] = 0.4 * dP;
-        g.m_ZonePavg[1][3][e] = 0.7 * dP;
-        g.m_Qavg[1][e] = bMarker ? 0.0 : 40.0 * std::pow(-dP, 0.65);
-    }
-    g.m_StationCount[1] = n;
-    g.m_CompletedTests[1] = 1;
-    g.m_TestRowCount[1][0] = n;
-    g.m_FlowFactor[1][0] = 1.0;
-    m_pView->m_pResults->m_Results[1][CTestResultsDialog::kFlowAtRef].m_dValue = 1234.0;
+    FillZonePressureTest(*m_pView);
     const int nSavedDirection = g_nCurrentDirection;
     g_nCurrentDirection = 1;
     m_pView->m_nReportType = kReportZoneData;
