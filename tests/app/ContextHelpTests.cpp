@@ -12,6 +12,7 @@
 #include "app/HelpDialog.h"
 #include "app/Simbrel1View.h"
 #include "tests/support/MessageTestSupport.h"
+#include "tests/support/FixturePath.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -106,14 +107,15 @@ TEST(HelpFileTest, LoadsFromAFileOrReportsItMissing)
     }
 }
 
+// The help file the program ships, in the source tree.
+CString ShippedHelpPath()
+{
+    return CString(SourcePath(L"res/QEhelp.txt").c_str());
+}
+
 TEST(HelpFileTest, EveryTopicOfTheShippedFileFindsItsOwnSection)
 {
-    const char* pszSource = std::getenv("VUDADAR_SOURCE_DIR");
-    if (pszSource == nullptr)
-        GTEST_SKIP() << "VUDADAR_SOURCE_DIR is not set";
-    // The source folder is a Unix path; Wine maps it under drive Z:.
-    CString strPath = CString(L"Z:") + CString(pszSource) + L"/res/QEhelp.txt";
-    strPath.Replace(L'/', L'\\');
+    const CString strPath = ShippedHelpPath();
     CFile file;
     ASSERT_TRUE(file.Open(strPath.GetString(), CFile::modeRead)) << strPath.ToAnsi();
     std::string bytes(static_cast<size_t>(file.GetLength()), '\0');
@@ -220,22 +222,10 @@ const std::vector<ShippedTopic>& ShippedTopics()
     return topics;
 }
 
-CString ShippedHelpPath()
-{
-    const char* pszSource = std::getenv("VUDADAR_SOURCE_DIR");
-    if (pszSource == nullptr)
-        return CString();
-    // The source folder is a Unix path; Wine maps it under drive Z:.
-    CString strPath = CString(L"Z:") + CString(pszSource) + L"/res/QEhelp.txt";
-    strPath.Replace(L'/', L'\\');
-    return strPath;
-}
 
 TEST(HelpFileTest, EachWindowsTopicShowsThatWindowsOwnHelp)
 {
     const CString strPath = ShippedHelpPath();
-    if (strPath.IsEmpty())
-        GTEST_SKIP() << "VUDADAR_SOURCE_DIR is not set";
     for (const ShippedTopic& topic : ShippedTopics()) {
         // Through the program's own lookup, as its Help buttons do.
         CString strTitle, strText;
@@ -253,8 +243,6 @@ TEST(HelpFileTest, EachWindowsTopicShowsThatWindowsOwnHelp)
 TEST(HelpFileTest, TheShippedFileKeepsTheFormatTheProgramReads)
 {
     const CString strPath = ShippedHelpPath();
-    if (strPath.IsEmpty())
-        GTEST_SKIP() << "VUDADAR_SOURCE_DIR is not set";
     CFile file;
     ASSERT_TRUE(file.Open(strPath.GetString(), CFile::modeRead)) << strPath.ToAnsi();
     std::string bytes(static_cast<size_t>(file.GetLength()), '\0');
