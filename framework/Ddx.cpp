@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cwchar>
+#include <vector>
 
 #include "framework/UiAnswerer.h"
 #include "framework/Wnd.h"
@@ -106,6 +107,29 @@ void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index)
         index = static_cast<int>(::SendMessageW(hWndCtrl, CB_GETCURSEL, 0, 0));
     else
         ::SendMessageW(hWndCtrl, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+void DDX_TextIfChanged(CDataExchange* pDX, int nIDC, CString& value)
+{
+    if (!pDX->m_bSaveAndValidate) {
+        const HWND hWndCtrl = pDX->PrepareCtrl(nIDC);
+        const int nLength = ::GetWindowTextLengthW(hWndCtrl);
+        if (nLength == value.GetLength()) {
+            std::vector<wchar_t> shown(static_cast<size_t>(nLength) + 1);
+            const int nGot = ::GetWindowTextW(hWndCtrl, shown.data(), nLength + 1);
+            if (nGot == nLength && value == shown.data())
+                return;
+        }
+    }
+    DDX_Text(pDX, nIDC, value);
+}
+
+void DDX_CBIndexIfChanged(CDataExchange* pDX, int nIDC, int& index)
+{
+    if (!pDX->m_bSaveAndValidate &&
+        ::SendMessageW(pDX->PrepareCtrl(nIDC), CB_GETCURSEL, 0, 0) == static_cast<LRESULT>(index))
+        return;
+    DDX_CBIndex(pDX, nIDC, index);
 }
 
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)

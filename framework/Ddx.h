@@ -31,5 +31,10 @@ void DDX_Check(CDataExchange* pDX, int nIDC, int& value);
 // The index of the checked button of the group that starts at nIDC; -1 none.
 void DDX_Radio(CDataExchange* pDX, int nIDC, int& value);
 void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index);
+// As DDX_Text and DDX_CBIndex, but a control that already shows the text or
+// the selection is left alone, so that readouts exchanged again and again,
+// most of them unchanged, are not set and repainted for nothing.
+void DDX_TextIfChanged(CDataExchange* pDX, int nIDC, CString& value);
+void DDX_CBIndexIfChanged(CDataExchange* pDX, int nIDC, int& index);
 // Subclasses the control into rControl the first time (per window).
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <ctime>
-#include <vector>
 
 #include "app/Globals.h"
 #include "app/Simbrel1View.h"
@@ -19,32 +18,6 @@
 #include "testrun/TestGraph1.h"
 
 namespace {
-
-// The readouts are exchanged every second while the screen monitors, most
-// of them unchanged: a control that already shows the text or the selection
-// is left alone, so that it is not set and repainted for nothing.
-void ExchangeText(CDataExchange* pDX, int nIDC, CString& value)
-{
-    if (!pDX->m_bSaveAndValidate) {
-        const HWND hWndCtrl = pDX->PrepareCtrl(nIDC);
-        const int nLength = ::GetWindowTextLengthW(hWndCtrl);
-        if (nLength == value.GetLength()) {
-            std::vector<wchar_t> shown(static_cast<size_t>(nLength) + 1);
-            const int nGot = ::GetWindowTextW(hWndCtrl, shown.data(), nLength + 1);
-            if (nGot == nLength && value == shown.data())
-                return;
-        }
-    }
-    DDX_Text(pDX, nIDC, value);
-}
-
-void ExchangeListIndex(CDataExchange* pDX, int nIDC, int& index)
-{
-    if (!pDX->m_bSaveAndValidate &&
-        ::SendMessageW(pDX->PrepareCtrl(nIDC), CB_GETCURSEL, 0, 0) == static_cast<LRESULT>(index))
-        return;
-    DDX_CBIndex(pDX, nIDC, index);
-}
 
 bool IsFanKey(UINT nKey)
 {
@@ -116,21 +89,21 @@ void CTestGraph1::RefreshControls()
 void CTestGraph1::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
-    ExchangeText(pDX, IDC_TG_FAN_SPEED, m_strFanSpeed);
-    ExchangeText(pDX, IDC_TG_BUILDING_PRESSURE, m_strBuildingPressure);
-    ExchangeText(pDX, IDC_TG_FAN_TYPE, m_strFanType);
-    ExchangeText(pDX, IDC_TG_FAN_PRESSURE, m_strFanPressure);
-    ExchangeText(pDX, IDC_TG_FLOW, m_strFlow);
-    ExchangeText(pDX, IDC_TG_BASELINE, m_strBaseline);
-    ExchangeText(pDX, IDC_TG_COMPLETED_TESTS, m_strCompletedTests);
-    ExchangeText(pDX, IDC_TG_SAMPLE_COUNT, m_strSampleCount);
-    ExchangeText(pDX, IDC_TG_ELAPSED, m_strElapsedSeconds);
-    ExchangeText(pDX, IDC_TG_FLOW_CAPTION, m_strFlowCaption);
-    ExchangeText(pDX, IDC_TG_RESULTS, m_strResults);
-    ExchangeText(pDX, IDC_TG_STATUS, m_strStatus);
+    DDX_TextIfChanged(pDX, IDC_TG_FAN_SPEED, m_strFanSpeed);
+    DDX_TextIfChanged(pDX, IDC_TG_BUILDING_PRESSURE, m_strBuildingPressure);
+    DDX_TextIfChanged(pDX, IDC_TG_FAN_TYPE, m_strFanType);
+    DDX_TextIfChanged(pDX, IDC_TG_FAN_PRESSURE, m_strFanPressure);
+    DDX_TextIfChanged(pDX, IDC_TG_FLOW, m_strFlow);
+    DDX_TextIfChanged(pDX, IDC_TG_BASELINE, m_strBaseline);
+    DDX_TextIfChanged(pDX, IDC_TG_COMPLETED_TESTS, m_strCompletedTests);
+    DDX_TextIfChanged(pDX, IDC_TG_SAMPLE_COUNT, m_strSampleCount);
+    DDX_TextIfChanged(pDX, IDC_TG_ELAPSED, m_strElapsedSeconds);
+    DDX_TextIfChanged(pDX, IDC_TG_FLOW_CAPTION, m_strFlowCaption);
+    DDX_TextIfChanged(pDX, IDC_TG_RESULTS, m_strResults);
+    DDX_TextIfChanged(pDX, IDC_TG_STATUS, m_strStatus);
     for (int z = 0; z < kZoneChannels; ++z)
-        ExchangeText(pDX, IDC_TG_ZONE_READOUT_FIRST + z, m_strZoneReadout[z]);
-    ExchangeListIndex(pDX, IDC_TG_RING_LIST, m_nRingIndex);
+        DDX_TextIfChanged(pDX, IDC_TG_ZONE_READOUT_FIRST + z, m_strZoneReadout[z]);
+    DDX_CBIndexIfChanged(pDX, IDC_TG_RING_LIST, m_nRingIndex);
 }
 
 wchar_t CTestGraph1::GetCurrentMethod() const

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <windows.h>
+#include <commctrl.h>
+
 #include "framework/Ddx.h"
 #include "framework/Dialog.h"
 #include "tests/framework/WindowTestSupport.h"
@@ -640,4 +643,68 @@ TEST_F(DialogTest, ObjectWithoutWindowFailsDataExchangeQuietly)
     EXPECT_FALSE(dlg.UpdateData(TRUE));
     EXPECT_EQ(dlg.m_strName.ToAnsi(), "kept");
     EXPECT_TRUE(m_answerer.messages.empty());
+}
+
+namespace {
+
+// Counts the texts and selections set on a control.
+LRESULT CALLBACK CountSetsProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR pCount)
+{
+    if (nMsg == WM_SETTEXT || nMsg == CB_SETCURSEL)
+        ++*reinterpret_cast<int*>(pCount);
+    return ::DefSubclassProc(hWnd, nMsg, wParam, lParam);
+}
+
+}  // namespace
+
+// Readouts exchanged again and again: a control that already shows the text
+// or the selection is not set again; a changed one is, and the exchange the
+// other way reads as DDX_Text and DDX_CBIndex do.
+TEST_F(DialogTest, IfChangedExchangeSetsOnlyWhatDiffers)
+{
+    CTestDialog dlg;
+    ASSERT_TRUE(dlg.CreateModeless());
+    int nLabelSets = 0, nComboSets = 0;
+    ASSERT_TRUE(::SetWindowSubclass(dlg.Item(IDC_LABEL), CountSetsProc, 1, reinterpret_cast<DWORD_PTR>(&nLabelSets)));
+    ASSERT_TRUE(::SetWindowSubclass(dlg.Item(IDC_COMBO), CountSetsProc, 1, reinterpret_cast<DWORD_PTR>(&nComboSets)));
+    ::SetWindowTextW(dlg.Item(IDC_LABEL), L"12.5");
+    ::SendMessageW(dlg.Item(IDC_COMBO), CB_SETCURSEL, 1, 0);
+    nLabelSets = nComboSets = 0;
+
+    struct Case {
+        const wchar_t* text;
+        int index;
+        int nLabelSets;
+        int nComboSets;
+    };
+    const Case cases[] = {
+        {L"12.5", 1, 0, 0},   // both as shown
+        {L"12.6", 1, 1, 0},   // same length, other text
+        {L"12.60", 2, 1, 1},  // other length, other selection
+        {L"", -1, 1, 1},      // emptied, no selection
+        {L"", -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        nLabelSets = nComboSets = 0;
+        CString strText = c.text;
+        int nIndex = c.index;
+        CDataExchange dx(&dlg, FALSE);
+        DDX_TextIfChanged(&dx, IDC_LABEL, strText);
+        DDX_CBIndexIfChanged(&dx, IDC_COMBO, nIndex);
+        EXPECT_EQ(nLabelSets, c.nLabelSets) << CString(c.text).ToAnsi();
+        EXPECT_EQ(nComboSets, c.nComboSets) << c.index;
+        EXPECT_EQ(TextOf(dlg.Item(IDC_LABEL)), CString(c.text));
+        EXPECT_EQ(::SendMessageW(dlg.Item(IDC_COMBO), CB_GETCURSEL, 0, 0), c.index);
+    }
+    CString strRead;
+    int nRead = 5;
+    CDataExchange dxRead(&dlg, TRUE);
+    ::SetWindowTextW(dlg.Item(IDC_LABEL), L"read back");
+    DDX_TextIfChanged(&dxRead, IDC_LABEL, strRead);
+    DDX_CBIndexIfChanged(&dxRead, IDC_COMBO, nRead);
+    EXPECT_EQ(strRead.ToAnsi(), "read back");
+    EXPECT_EQ(nRead, -1);
+    ::RemoveWindowSubclass(dlg.Item(IDC_LABEL), CountSetsProc, 1);
+    ::RemoveWindowSubclass(dlg.Item(IDC_COMBO), CountSetsProc, 1);
+    EXPECT_TRUE(dlg.DestroyWindow());
 }
