@@ -85,6 +85,7 @@ const wchar_t* MessageName(UINT message)
     case WM_DESTROY: return L"WM_DESTROY";
     case WM_SIZE: return L"WM_SIZE";
     case WM_KEYDOWN: return L"WM_KEYDOWN";
+    case WM_SYSKEYDOWN: return L"WM_SYSKEYDOWN";
     case WM_CHAR: return L"WM_CHAR";
     case WM_LBUTTONDOWN: return L"WM_LBUTTONDOWN";
     case WM_LBUTTONUP: return L"WM_LBUTTONUP";
@@ -99,7 +100,9 @@ const wchar_t* MessageName(UINT message)
 // A command the person gave, which therefore did not complete.
 bool IsCommand(UINT message)
 {
-    return message == WM_COMMAND || message == WM_SYSCOMMAND || message == WM_INITDIALOG;
+    // A key can be a command too (an accelerator, Esc or Enter on a page).
+    return message == WM_COMMAND || message == WM_SYSCOMMAND || message == WM_INITDIALOG || message == WM_KEYDOWN ||
+           message == WM_SYSKEYDOWN || message == WM_CHAR;
 }
 
 // "message 0x0111 WM_COMMAND (command 40961, notification 0)" and the like.
@@ -125,6 +128,10 @@ std::wstring DescribeMessage(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_TIMER:
         swprintf(szText + n, 160 - n, L" (timer %llu)", static_cast<unsigned long long>(wParam));
+        break;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        swprintf(szText + n, 160 - n, L" (key 0x%02X)", static_cast<unsigned>(wParam & 0xFF));
         break;
     default:
         break;

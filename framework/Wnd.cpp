@@ -300,8 +300,20 @@ BOOL CWnd::WalkPreTranslateTree(HWND hWndStop, MSG* pMsg)
     for (HWND hWnd = pMsg->hwnd; hWnd != nullptr;
          hWnd = (::GetWindowLongPtrW(hWnd, GWL_STYLE) & WS_CHILD) ? ::GetParent(hWnd) : ::GetWindow(hWnd, GW_OWNER)) {
         CWnd* pWnd = FromHandlePermanent(hWnd);
-        if (pWnd != nullptr && pWnd->PreTranslateMessage(pMsg))
-            return TRUE;
+        if (pWnd != nullptr) {
+            // The message loops call this outside any window procedure: what
+            // a handler throws here would end the program.
+            const std::type_info* pWndType = &typeid(*pWnd);
+            try {
+                if (pWnd->PreTranslateMessage(pMsg))
+                    return TRUE;
+            } catch (...) {
+                AfxReportProcedureException(L"message pre-translation", hWnd, pWndType, 0, pMsg->message,
+                                            pMsg->wParam, pMsg->lParam);
+                // Half handled: the message goes no further.
+                return TRUE;
+            }
+        }
         if (hWnd == hWndStop)
             break;
     }

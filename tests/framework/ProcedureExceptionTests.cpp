@@ -87,6 +87,7 @@ enum : UINT {
     kIdThrowsBeforeBox = 0xB006,
 };
 const UINT kThrowingDialogId = 9200;
+const UINT kThrowingKeyDialogId = 9201;
 
 class CThrowingWnd : public CWnd {
 public:
@@ -161,6 +162,42 @@ protected:
         CDialog::OnInitDialog();
         PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(m_hWnd, IDOK)));
         throw std::runtime_error("the settings file is damaged");
+    }
+
+private:
+    CMemoryDialogTemplate m_template;
+};
+
+// A dialog whose key handling fails on F9, before any window procedure sees
+// the key; OK closes it as usual.
+class CThrowingKeyDialog : public CDialog {
+public:
+    CThrowingKeyDialog() : m_template(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 160, 80, L"Throwing keys")
+    {
+        m_template.AddControl(L"BUTTON", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 55, 55, 50, 14, L"OK");
+        m_nIDTemplate = kThrowingKeyDialogId;
+        InitModalIndirect(m_template.Get(), nullptr);
+    }
+
+    int m_nKeysSeen = 0;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        PostMessage(WM_KEYDOWN, VK_F9, 0);
+        PostMessage(WM_KEYDOWN, VK_F8, 0);
+        PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(m_hWnd, IDOK)));
+        return TRUE;
+    }
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        if (pMsg->message == WM_KEYDOWN) {
+            ++m_nKeysSeen;
+            if (pMsg->wParam == VK_F9)
+                throw std::runtime_error("the key map is damaged");
+        }
+        return CDialog::PreTranslateMessage(pMsg);
     }
 
 private:
@@ -305,4 +342,23 @@ TEST_F(ProcedureException, DialogStartThatThrowsIsReportedAndTheDialogRuns)
     EXPECT_NE(lines[0].find(L"message 0x0110 WM_INITDIALOG"), std::wstring::npos) << lines[0];
     EXPECT_NE(lines[0].find(L"CThrowingDialog (dialog template 9200), window class \"#32770\""), std::wstring::npos)
         << lines[0];
+}
+
+// A key whose handling throws in a message loop, before it reaches any window
+// procedure: reported as a command that did not complete, and the loop goes
+// on to the next key and the OK that closes the dialog.
+TEST_F(ProcedureException, KeyThatThrowsBeforeItsWindowIsReportedAndTheLoopGoesOn)
+{
+    m_answerer.RunDialog(kThrowingKeyDialogId);
+    m_answerer.ReplyToMessage(IDOK, L"the key map is damaged");
+    CThrowingKeyDialog dialog;
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_nKeysSeen, 2) << "the key after the one that failed was lost";
+    ASSERT_EQ(m_answerer.messages.size(), 1u);
+    EXPECT_EQ(m_answerer.messages[0].text, L"Command failed.\n\nthe key map is damaged");
+    const std::vector<std::wstring> lines = m_debug.LinesWith(L"the key map is damaged");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(L"message pre-translation"), std::wstring::npos) << lines[0];
+    EXPECT_NE(lines[0].find(L"message 0x0100 WM_KEYDOWN (key 0x78)"), std::wstring::npos) << lines[0];
+    EXPECT_NE(lines[0].find(L"CThrowingKeyDialog"), std::wstring::npos) << lines[0];
 }
