@@ -1040,6 +1040,14 @@ void CManualDataEntryDialog::OnTimer(UINT_PTR nIDEvent)
         CWnd* pCell = GetDlgItem(nId);
         if (pCell == nullptr || ::GetFocus() != pCell->GetSafeHwnd())
             return;
+        // And only while the cell holds the minus alone: on a busy machine
+        // the timer can come after the first keys, and a caret put back
+        // behind the minus then would scatter what follows through the
+        // number ("-61.6" typed, "-661." kept).
+        CString strText;
+        pCell->GetWindowText(strText);
+        if (strText != L"-")
+            return;
         m_bSettingFocus = 1;
         FocusControl(IDC_MANUAL_POST_AVG);
         m_bSettingFocus = 1;

@@ -493,6 +493,26 @@ TEST_F(ManualGridTest, CellChecksFollowRealFocusMoves)
     EXPECT_TRUE(m_answerer.AllRepliesUsed());
 }
 
+// Keys that come before the minus prefill's caret timer (a fast typist, a
+// busy machine): the caret stays where the typing left it, and a key after
+// the timer lands at the end of the number, not behind the minus.
+TEST_F(ManualGridTest, TypingBeforeTheMinusCaretIsPlacedKeepsTheNumberWhole)
+{
+    CManualDataEntryDialog& g = Grid();
+    const INT_PTR nResult = Run({[&](HWND h) {
+        Focus(h, kRow1Bp);
+        EXPECT_EQ(ItemText(h, kRow1Bp), L"-");
+        ReplaceText(L"-61.");
+        ASSERT_NE(g.m_nPendingFocusId, 0) << "the caret timer ran before the keys";
+        EXPECT_TRUE(PumpUntil([&] { return g.m_nPendingFocusId == 0; }, 1000));
+        Type(L"6");
+        EXPECT_EQ(ItemText(h, kRow1Bp), L"-61.6");
+        EXPECT_EQ(FocusId(), kRow1Bp);
+        EndNow(h);
+    }});
+    EXPECT_EQ(nResult, IDCANCEL);
+}
+
 // The sign check of a building pressure in both directions, through real
 // focus moves: the wrong sign is refused once with the focus back in the
 // cell, nothing more shows while the focus stays there, a value still wrong
