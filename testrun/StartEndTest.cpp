@@ -124,11 +124,13 @@ int CTestGraph1::StartTest()
         RestartFluctuationWatch();
         return 0;
     }
-    // A fresh start: nothing of an earlier run (a fault, a baseline, a
-    // sample asked for, the zone readings) carries into this one.
+    // A fresh start: nothing of an earlier run or of the idle screen (a
+    // fault, a baseline, a pause or a sample asked for, the zone readings)
+    // carries into this one.
     m_bTestStarting = 1;
     m_bFaultStop = 0;
     m_bBaselineRunning = 0;
+    m_bPauseRequest = 0;
     m_bSampleRequest = 0;
     m_nPointIndex = 0;
     m_dBaseline = 0.0;

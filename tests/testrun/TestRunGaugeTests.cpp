@@ -157,6 +157,13 @@ TEST_F(TestRunGauge, AutomatedRunsFromTheFirstToTheLastTarget)
         bool bPhotographed = false;
         if (bShown) {
             ASSERT_NE(0, s.ShowTestGraph());
+            // Pause and Sample are offered on the screen before any run: a
+            // click on them then carries into none.
+            for (int nButton : {IDC_TG_PAUSE, IDC_TG_SAMPLE}) {
+                const HWND hButton = ::GetDlgItem(s.GetSafeHwnd(), nButton);
+                ASSERT_TRUE(::IsWindowEnabled(hButton)) << nButton;
+                ::SendMessageW(hButton, BM_CLICK, 0, 0);
+            }
         }
         ASSERT_EQ(1, s.StartTest());
         ASSERT_EQ(1, s.m_bTestRunning);
