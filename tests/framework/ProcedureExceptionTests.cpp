@@ -146,15 +146,25 @@ BEGIN_MESSAGE_MAP(CThrowingWnd, CWnd)
     ON_WM_PAINT()
 END_MESSAGE_MAP()
 
-// A dialog whose start fails half-way; OK closes it as usual.
-class CThrowingDialog : public CDialog {
-public:
-    CThrowingDialog() : m_template(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 160, 80, L"Throwing dialog")
+// A small modal dialog of its own template, with an OK button.
+class COkDialog : public CDialog {
+protected:
+    COkDialog(const wchar_t* pszTitle, UINT nIDTemplate)
+        : m_template(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 160, 80, pszTitle)
     {
         m_template.AddControl(L"BUTTON", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 55, 55, 50, 14, L"OK");
-        m_nIDTemplate = kThrowingDialogId;
+        m_nIDTemplate = nIDTemplate;
         InitModalIndirect(m_template.Get(), nullptr);
     }
+
+private:
+    CMemoryDialogTemplate m_template;
+};
+
+// A dialog whose start fails half-way; OK closes it as usual.
+class CThrowingDialog : public COkDialog {
+public:
+    CThrowingDialog() : COkDialog(L"Throwing dialog", kThrowingDialogId) {}
 
 protected:
     BOOL OnInitDialog() override
@@ -163,21 +173,13 @@ protected:
         PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(m_hWnd, IDOK)));
         throw std::runtime_error("the settings file is damaged");
     }
-
-private:
-    CMemoryDialogTemplate m_template;
 };
 
 // A dialog whose key handling fails on F9, before any window procedure sees
 // the key; OK closes it as usual.
-class CThrowingKeyDialog : public CDialog {
+class CThrowingKeyDialog : public COkDialog {
 public:
-    CThrowingKeyDialog() : m_template(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 160, 80, L"Throwing keys")
-    {
-        m_template.AddControl(L"BUTTON", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 55, 55, 50, 14, L"OK");
-        m_nIDTemplate = kThrowingKeyDialogId;
-        InitModalIndirect(m_template.Get(), nullptr);
-    }
+    CThrowingKeyDialog() : COkDialog(L"Throwing keys", kThrowingKeyDialogId) {}
 
     int m_nKeysSeen = 0;
 
@@ -199,9 +201,6 @@ protected:
         }
         return CDialog::PreTranslateMessage(pMsg);
     }
-
-private:
-    CMemoryDialogTemplate m_template;
 };
 
 // An answerer that does something while the box is "open".
