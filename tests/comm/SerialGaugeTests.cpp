@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 
+#include "comm/QarCommThreads.h"
 #include "comm/QarCommunications.h"
 #include "tests/support/CommTestSupport.h"
 
@@ -688,4 +689,67 @@ TEST_F(SerialGauge, EveryReadLeavesTheStandingTimeoutsOnThePort)
     const std::vector<DWORD> found = timeoutsOfThePort();
     EXPECT_EQ(9999, m_link.ReadByte(30));
     EXPECT_EQ(found, timeoutsOfThePort()) << "after a read on a port opened by number";
+}
+
+// Fan commands and readings one after the other, as a test run sends them,
+// with answers now and then late (a loaded gauge or machine): every fan
+// command the link confirms is the speed the gauge runs at, and every reading
+// the job returns is its own channel's value, never an answer left over from
+// another exchange.
+TEST_F(SerialGauge, ConfirmedFanCommandsAndReadingsStayInStepThroughLateAnswers)
+{
+    constexpr double kBuilding = 12.5;
+    constexpr double kFan = -87.25;
+    StartAndConnect({"pressure 1 12.5", "pressure 2 -87.25"});
+    CQarCommThreads job;
+    job.m_pLink = &m_link;
+    job.m_nJob = CQarCommThreads::kReadChannels;
+    job.m_nChannels = 2;
+    int nWrongSpeeds = 0, nWrongReadings = 0, nFailedReadings = 0, nUnconfirmed = 0, nRetried = 0;
+    constexpr int kRounds = 48;
+    constexpr int kReadingsEachRound = 3;
+    const long long nReadingsBefore = m_gauge.Stats()["readings"];
+    for (int i = 0; i < kRounds; ++i) {
+        // Late answers of every kind now and then: a reading of either
+        // channel, the end of a fan command.
+        if (i % 5 == 1)
+            m_gauge.Set({"fault late 1 0 1 " + std::to_string(150 + (i * 37) % 300)});
+        if (i % 7 == 2)
+            m_gauge.Set({"fault late 2 0 1 " + std::to_string(150 + (i * 53) % 300)});
+        if (i % 6 == 3)
+            m_gauge.Set({"fault late 16 0 1 " + std::to_string(150 + (i * 71) % 300)});
+        const short nSpeed = static_cast<short>(41 + (i * 397) % 16000);
+        // The test screen tries a fan command twice before it gives up.
+        int nResult = m_link.SetFanSpeed(nSpeed);
+        if (nResult < 0) {
+            ++nRetried;
+            nResult = m_link.SetFanSpeed(nSpeed);
+        }
+        if (nResult < 0)
+            ++nUnconfirmed;
+        else if (m_gauge.Stats()["fan"] != nSpeed)
+            ++nWrongSpeeds;
+        for (int nReading = 0; nReading < kReadingsEachRound; ++nReading) {
+            job.m_dValues[0] = job.m_dValues[1] = 0.0;
+            job.RunJob();
+            if (m_link.m_bFailed) {
+                ++nFailedReadings;
+                continue;
+            }
+            if (job.m_dValues[0] != kBuilding || job.m_dValues[1] != kFan) {
+                ++nWrongReadings;
+                ADD_FAILURE() << "round " << i << ": read " << job.m_dValues[0] << " and " << job.m_dValues[1];
+            }
+        }
+        m_gauge.Set({"clear"});
+    }
+    EXPECT_EQ(0, nWrongSpeeds) << "confirmed fan commands the gauge did not take";
+    EXPECT_EQ(0, nWrongReadings) << "readings of another exchange";
+    // The late answers did come after the link had given up: fan commands
+    // were sent again, and readings asked again (their late answers left on
+    // the line for the exchanges after them).
+    EXPECT_GT(nRetried, 0);
+    EXPECT_GT(m_gauge.Stats()["readings"] - nReadingsBefore, 2LL * kReadingsEachRound * kRounds);
+    std::printf("[ counted  ] %d rounds: %d fan commands sent again, %d unconfirmed, %d readings failed\n", kRounds,
+                nRetried, nUnconfirmed, nFailedReadings);
 }

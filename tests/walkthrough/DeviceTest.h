@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -120,12 +121,28 @@ protected:
             return points;
         EXPECT_EQ(points.front().ring, -1);
         EXPECT_EQ(points.back().ring, -1);
+        // The first station far from its target is told with what shows how
+        // it came about: every station, the prompts of the run and the fan
+        // speeds the instrument took, in order.
+        std::ostringstream run;
+        for (const SavedPoint& point : points)
+            run << "  target " << point.target << " Pa: " << point.p << " Pa, " << point.q << " cfm, ring "
+                << point.ring << "\n";
+        run << "asked:\n" << drive::Utf8(m_technician.PromptsText()) << "fan speeds taken:";
+        if (m_gauge != nullptr) {
+            for (int speed : m_gauge->AllFanCommands())
+                run << ' ' << speed;
+        }
+        bool bTold = false;
         for (const SavedPoint& point : points) {
             if (point.ring < 0)
                 continue;
             const double expected = kBuildingC * std::pow(std::fabs(point.p), kBuildingN);
             EXPECT_NEAR(point.q, expected, 0.03 * expected) << "at " << point.p << " Pa";
-            EXPECT_NEAR(std::fabs(point.p), point.target, 3.0);
+            const double off = std::fabs(std::fabs(point.p) - point.target);
+            EXPECT_LE(off, 3.0) << "a station at " << point.p << " Pa for its target of " << point.target << " Pa"
+                                << (bTold ? std::string() : "; the stations:\n" + run.str());
+            bTold = bTold || off > 3.0;
             EXPECT_EQ(point.p > 0, bPressurize) << "at " << point.p << " Pa";
         }
         const std::wstring nText = walkthrough::FileValue(text, prefix + L"n:");
