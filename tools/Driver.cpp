@@ -525,17 +525,28 @@ void Window::RequireUsable(const std::wstring& action) const
 void Window::PostClick(int x, int y, bool doubleClick) const
 {
     // What the mouse would hit there: another window of the program on top
-    // takes the click.
-    POINT screen{x, y};
-    ClientToScreen(m_hwnd, &screen);
-    HWND hit = WindowFromPoint(screen);
-    if (hit != nullptr) {
+    // takes the click. A window that has just appeared is stacked above
+    // its owner a moment after it shows (under a window manager, once the
+    // manager has placed it): a person clicks it once it is in front, so the
+    // click waits for that, and fails only on a window that stays covered.
+    const auto covering = [&]() -> HWND {
+        POINT screen{x, y};
+        ClientToScreen(m_hwnd, &screen);
+        HWND hit = WindowFromPoint(screen);
+        if (hit == nullptr)
+            return nullptr;
         HWND hitRoot = GetAncestor(hit, GA_ROOT);
-        HWND ownRoot = GetAncestor(m_hwnd, GA_ROOT);
         DWORD hitPid = 0;
         GetWindowThreadProcessId(hit, &hitPid);
-        if (hitRoot != ownRoot && hitPid == ProcessId())
-            throw Failure(L"cannot click " + Describe() + L": " + Window(hitRoot).Describe() + L" covers it");
+        return hitRoot != GetAncestor(m_hwnd, GA_ROOT) && hitPid == ProcessId() ? hitRoot : nullptr;
+    };
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(m_timeout.count());
+    for (HWND cover = covering(); cover != nullptr; cover = covering()) {
+        if (GetTickCount64() >= deadline)
+            throw Failure(L"cannot click " + Describe() + L": " + Window(cover).Describe() + L" covers it");
+        Sleep(static_cast<DWORD>(kPoll.count()));
+        // Gone, hidden or disabled meanwhile: refused at once, as ever.
+        RequireUsable(L"click");
     }
     const LPARAM point = MAKELPARAM(x, y);
     PostMessageW(m_hwnd, WM_MOUSEMOVE, 0, point);

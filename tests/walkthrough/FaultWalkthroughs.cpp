@@ -208,18 +208,20 @@ public:
     // Its programs run their clock at a rate of their own. Each of these runs
     // is a second test of a file whose earlier fit belongs to another
     // building, so the fan takes longer than usual to settle at its first
-    // targets, and the program pauses a run whose fan has not settled within
-    // two minutes of its time. At the walkthroughs' usual rate that is 24 s
-    // of real time, which a loaded machine's slower readings can use up; at
-    // this rate it is 40 s, while the fault moments and the technician's
-    // waits stay measured in real time.
+    // targets, and after the ring change it climbs again from a standstill:
+    // some three hundred fan steps, each a gauge exchange in real time. The
+    // program pauses a run whose fan has not settled within two minutes of
+    // its time. At the walkthroughs' usual rate that is 24 s of real time, at
+    // a rate of 3 40 s, which the steps after the ring change outlast on two
+    // busy processors; at this rate it is 60 s, while the fault moments and
+    // the technician's waits stay measured in real time.
     static void SetUpTestSuite()
     {
         s_tableStart = std::chrono::steady_clock::now();
         wchar_t rate[16] = {};
         if (::GetEnvironmentVariableW(L"VUDADAR_CLOCK_RATE", rate, 16) > 0)
             s_walkthroughRate = rate;
-        ::SetEnvironmentVariableW(L"VUDADAR_CLOCK_RATE", L"3");
+        ::SetEnvironmentVariableW(L"VUDADAR_CLOCK_RATE", L"2");
     }
     static void TearDownTestSuite()
     {
@@ -273,7 +275,7 @@ TEST_P(FaultTest, TheFanStopsTheProgramAnswersAndTheFileKeepsOnlyFinishedTests)
                            : "a run with a failing gauge");
     const std::string plant = walkthrough::PlantLine(kBuildingC, kBuildingN, kNoisePa, "D");
     // The network gauge announces itself every 100 ms: at the table's clock
-    // rate each listen of the program lasts a third of a second.
+    // rate each listen of the program lasts half a second.
     if (c.network)
         StartProgram(std::make_unique<SimulatedGauge>(
             "rq80", 0,
@@ -325,7 +327,9 @@ TEST_P(FaultTest, TheFanStopsTheProgramAnswersAndTheFileKeepsOnlyFinishedTests)
     if (c.busyMachine)
         busy.emplace();
     start.Click();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    // The program's run at the table's clock rate (three minutes on two busy
+    // processors) with room to spare.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(360);
     bool started = false;
     int quiet = 0;
     try {
