@@ -325,39 +325,48 @@ TEST_F(ProcedureException, NoBoxWhileOneIsOpen)
     EXPECT_EQ(m_wnd.m_nWorked, 1);
 }
 
-// A dialog whose start throws: reported from the dialog procedure with its
-// template, the person told; the dialog still runs and closes with OK.
-TEST_F(ProcedureException, DialogStartThatThrowsIsReportedAndTheDialogRuns)
+// A dialog whose start throws, reported from the dialog procedure with its
+// template; and a key whose handling throws in the dialog's message loop,
+// before it reaches any window procedure, reported as a command that did not
+// complete. Either way the person is told, and the dialog runs on (the key
+// after the failed one arrives) and closes with OK.
+TEST_F(ProcedureException, DialogThatThrowsIsReportedAndRunsOn)
 {
-    m_answerer.RunDialog(kThrowingDialogId);
-    m_answerer.ReplyToMessage(IDOK);
-    CThrowingDialog dialog;
-    EXPECT_EQ(dialog.DoModal(), IDOK);
-    ASSERT_EQ(m_answerer.messages.size(), 1u);
-    EXPECT_EQ(m_answerer.messages[0].text, L"Command failed.\n\nthe settings file is damaged");
-    const std::vector<std::wstring> lines = m_debug.LinesWith(L"the settings file is damaged");
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find(L"dialog procedure"), std::wstring::npos) << lines[0];
-    EXPECT_NE(lines[0].find(L"message 0x0110 WM_INITDIALOG"), std::wstring::npos) << lines[0];
-    EXPECT_NE(lines[0].find(L"CThrowingDialog (dialog template 9200), window class \"#32770\""), std::wstring::npos)
-        << lines[0];
-}
-
-// A key whose handling throws in a message loop, before it reaches any window
-// procedure: reported as a command that did not complete, and the loop goes
-// on to the next key and the OK that closes the dialog.
-TEST_F(ProcedureException, KeyThatThrowsBeforeItsWindowIsReportedAndTheLoopGoesOn)
-{
-    m_answerer.RunDialog(kThrowingKeyDialogId);
-    m_answerer.ReplyToMessage(IDOK, L"the key map is damaged");
-    CThrowingKeyDialog dialog;
-    EXPECT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(dialog.m_nKeysSeen, 2) << "the key after the one that failed was lost";
-    ASSERT_EQ(m_answerer.messages.size(), 1u);
-    EXPECT_EQ(m_answerer.messages[0].text, L"Command failed.\n\nthe key map is damaged");
-    const std::vector<std::wstring> lines = m_debug.LinesWith(L"the key map is damaged");
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find(L"message pre-translation"), std::wstring::npos) << lines[0];
-    EXPECT_NE(lines[0].find(L"message 0x0100 WM_KEYDOWN (key 0x78)"), std::wstring::npos) << lines[0];
-    EXPECT_NE(lines[0].find(L"CThrowingKeyDialog"), std::wstring::npos) << lines[0];
+    const struct {
+        const char* name;
+        UINT nTemplate;
+        std::function<INT_PTR()> run;
+        const wchar_t* pszDetail;
+        std::vector<const wchar_t*> where;  // in the debugger output
+    } cases[] = {
+        {"its start",
+         kThrowingDialogId,
+         [] { return CThrowingDialog().DoModal(); },
+         L"the settings file is damaged",
+         {L"dialog procedure", L"message 0x0110 WM_INITDIALOG",
+          L"CThrowingDialog (dialog template 9200), window class \"#32770\""}},
+        {"a key",
+         kThrowingKeyDialogId,
+         [] {
+             CThrowingKeyDialog dialog;
+             const INT_PTR nResult = dialog.DoModal();
+             EXPECT_EQ(dialog.m_nKeysSeen, 2) << "the key after the one that failed was lost";
+             return nResult;
+         },
+         L"the key map is damaged",
+         {L"message pre-translation", L"message 0x0100 WM_KEYDOWN (key 0x78)", L"CThrowingKeyDialog"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t nShownBefore = m_answerer.messages.size();
+        m_answerer.RunDialog(c.nTemplate);
+        m_answerer.ReplyToMessage(IDOK, c.pszDetail);
+        EXPECT_EQ(c.run(), IDOK);
+        ASSERT_EQ(m_answerer.messages.size(), nShownBefore + 1);
+        EXPECT_EQ(m_answerer.messages.back().text, std::wstring(L"Command failed.\n\n") + c.pszDetail);
+        const std::vector<std::wstring> lines = m_debug.LinesWith(c.pszDetail);
+        ASSERT_EQ(lines.size(), 1u);
+        for (const wchar_t* pszPart : c.where)
+            EXPECT_NE(lines[0].find(pszPart), std::wstring::npos) << lines[0];
+    }
 }
