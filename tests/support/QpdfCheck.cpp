@@ -53,6 +53,17 @@ std::string ReadWhole(const std::wstring& path)
     return bytes;
 }
 
+bool WriteWhole(const std::wstring& path, const std::string& bytes)
+{
+    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD nWritten = 0;
+    const BOOL bWritten = ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &nWritten, nullptr);
+    ::CloseHandle(h);
+    return bWritten && nWritten == bytes.size();
+}
+
 }  // namespace
 
 std::string QpdfProblems(const std::wstring& pdfPath)
@@ -81,30 +92,40 @@ std::vector<std::string> QpdfProblems(const std::vector<std::wstring>& pdfPaths)
         return all("qpdf runs on the Linux side of Wine; this is not Wine");
     // The answers are written beside and then moved into place: once the
     // file is there it is whole. Wine runs a Unix program without a process
-    // to wait for, so the answer is waited for instead.
+    // to wait for, so the answer is waited for instead. The commands go to
+    // sh in a file of their own: a command line holding every file's path
+    // would outgrow what Windows allows (32,767 characters) with enough
+    // files or a deep enough folder.
     const std::string part = ShellQuoted(answer + ".part");
     std::string script;
     for (size_t i = 0; i < pdfPaths.size(); ++i) {
         const std::string pdf = UnixPathOf(pdfPaths[i]);
         script += "echo qpdf file " + std::to_string(i) + " >>" + part + "; /usr/bin/qpdf --check " +
                   ShellQuoted(pdf.empty() ? std::string("(no Linux path)") : pdf) + " >>" + part +
-                  " 2>&1; echo qpdf exit $? >>" + part + "; ";
+                  " 2>&1; echo qpdf exit $? >>" + part + "\n";
     }
-    script += "mv " + part + " " + ShellQuoted(answer);
-    std::wstring command = L"Z:\\bin\\sh -c \"" + Wide(script) + L"\"";
+    script += "rm -f " + ShellQuoted(answer + ".sh") + "\nmv " + part + " " + ShellQuoted(answer) + "\n";
+    const std::wstring scriptPath = resultPath + L".sh";
+    if (!WriteWhole(scriptPath, script))
+        return all("cannot write qpdf's commands to " + std::string(answer + ".sh"));
+    std::wstring command = L"Z:\\bin\\sh \"" + Wide(answer + ".sh") + L"\"";
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        ::DeleteFileW(scriptPath.c_str());
         return all("cannot start qpdf (error " + std::to_string(::GetLastError()) + ")");
+    }
     if (pi.hThread != nullptr)
         ::CloseHandle(pi.hThread);
     if (pi.hProcess != nullptr)
         ::CloseHandle(pi.hProcess);
     const ULONGLONG nEnd = ::GetTickCount64() + 120000;
     while (::GetFileAttributesW(resultPath.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        if (::GetTickCount64() > nEnd)
+        if (::GetTickCount64() > nEnd) {
+            ::DeleteFileW(scriptPath.c_str());
             return all("qpdf gave no answer within 120 s");
+        }
         ::Sleep(10);
     }
     const std::string output = ReadWhole(resultPath);
