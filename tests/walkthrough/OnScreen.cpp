@@ -5,6 +5,7 @@
 #include <set>
 #include <thread>
 
+#include "tests/walkthrough/Walkthrough.h"
 #include "tools/WindowCapture.h"
 
 using drive::Match;
@@ -98,7 +99,7 @@ void SaveScreen(const std::wstring& folder, std::wstring name)
     for (wchar_t& c : name)
         if (std::wstring(L"<>:\"/\\|?*\r\n").find(c) != std::wstring::npos)
             c = L'-';
-    SaveScreenPng(folder + L"\\" + name + L".png");
+    SaveScreenPng(folder + L"\\" + FittedName(folder, name, 4) + L".png");
 }
 
 void RealClick(POINT at)

@@ -54,9 +54,26 @@ std::wstring SimulatorPath()
     return GivenPath(L"VUDADAR_GAUGESIM");
 }
 
+std::wstring FittedName(const std::wstring& folder, const std::wstring& name, size_t nSuffix)
+{
+    // The folder, a backslash, the name, the suffix and the closing null.
+    const size_t nRoom = folder.size() + 1 + nSuffix + 1 < MAX_PATH ? MAX_PATH - folder.size() - 1 - nSuffix - 1 : 0;
+    if (name.size() <= nRoom)
+        return name;
+    wchar_t szHash[12] = {};
+    swprintf(szHash, 12, L"~%08x", static_cast<unsigned>(std::hash<std::wstring>{}(name) & 0xffffffffu));
+    const size_t nKept = nRoom > 9 ? nRoom - 9 : 0;
+    return name.substr(0, nKept) + szHash;
+}
+
+// The longest name of a file a walkthrough keeps in its test's folder (its
+// pictures are cut to fit by SaveScreen).
+constexpr size_t kLongestFileName = 40;
+
 std::wstring FreshFolder(const std::wstring& name)
 {
-    const std::filesystem::path folder = std::filesystem::path(GivenPath(L"VUDADAR_WALKTHROUGH_DIR")) / name;
+    const std::wstring root = GivenPath(L"VUDADAR_WALKTHROUGH_DIR");
+    const std::filesystem::path folder = std::filesystem::path(root) / FittedName(root, name, 1 + kLongestFileName);
     std::error_code error;
     std::filesystem::remove_all(folder, error);
     std::filesystem::create_directories(folder, error);

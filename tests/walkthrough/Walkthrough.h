@@ -20,6 +20,11 @@ std::wstring ProgramFolder();  // where it lies: its working folder
 std::wstring SimulatorPath();  // gaugesim.exe
 // A folder of the test's own, empty (made afresh for each test).
 std::wstring FreshFolder(const std::wstring& name);
+// The name, cut where a file in folder of that name (and a suffix of
+// nSuffix characters) would pass the 260 characters a Windows path may
+// have: the start of the name is kept and a number made from the whole of
+// it added, so that names cut alike stay apart.
+std::wstring FittedName(const std::wstring& folder, const std::wstring& name, size_t nSuffix);
 // A fresh folder for the live files of a simulator (its output, read while
 // it runs), in memory where the system has it, else FreshFolder(name).
 std::wstring LiveFolder(const std::wstring& name);
