@@ -365,8 +365,9 @@ std::string UnixPath(const std::wstring& windowsPath)
 std::string PdfText(const std::wstring& pdf)
 {
     const std::wstring out = pdf + L".txt";
-    std::wstring command = L"start.exe /unix /usr/bin/pdftotext -layout " +
-                           drive::Wide(UnixPath(pdf)) + L" " + drive::Wide(UnixPath(out));
+    // Quoted: the build folder may lie in a folder whose name has a blank.
+    std::wstring command = L"start.exe /unix /usr/bin/pdftotext -layout \"" + drive::Wide(UnixPath(pdf)) + L"\" \"" +
+                           drive::Wide(UnixPath(out)) + L"\"";
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
