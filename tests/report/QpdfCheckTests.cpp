@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ std::string SmallPdf()
     pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
     for (size_t offset : offsets) {
         char entry[32];
-        ::wsprintfA(entry, "%010u 00000 n \n", static_cast<unsigned>(offset));
+        std::snprintf(entry, sizeof entry, "%010u 00000 n \n", static_cast<unsigned>(offset));
         pdf += entry;
     }
     pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
