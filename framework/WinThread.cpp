@@ -2,7 +2,7 @@
 
 #include <process.h>
 
-#include <algorithm>
+#include "framework/AnsweringWait.h"
 
 IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
 
@@ -133,17 +133,17 @@ void AfxEndThread(UINT nExitCode, BOOL bDelete)
 DWORD WaitForAllObjects(const HANDLE* phHandles, std::size_t nCount, DWORD dwTimeoutMs)
 {
     // Handles that stay signalled (threads, processes, manual-reset events)
-    // may be waited for part after part; one deadline bounds the whole wait.
+    // may be waited for one after the other against one deadline; one at a
+    // time leaves room for the message queue beside each.
     const ULONGLONG nDeadline = GetTickCount64() + dwTimeoutMs;
-    for (std::size_t nFirst = 0; nFirst < nCount; nFirst += MAXIMUM_WAIT_OBJECTS) {
-        const DWORD nPart = static_cast<DWORD>(std::min<std::size_t>(MAXIMUM_WAIT_OBJECTS, nCount - nFirst));
+    for (std::size_t i = 0; i < nCount; ++i) {
         DWORD dwWait = INFINITE;
         if (dwTimeoutMs != INFINITE) {
             const ULONGLONG nNow = GetTickCount64();
             dwWait = nNow < nDeadline ? static_cast<DWORD>(nDeadline - nNow) : 0;
         }
-        const DWORD dwResult = WaitForMultipleObjects(nPart, phHandles + nFirst, TRUE, dwWait);
-        if (dwResult == WAIT_TIMEOUT || dwResult == WAIT_FAILED)
+        const DWORD dwResult = WaitAnswering(phHandles[i], dwWait);
+        if (dwResult != WAIT_OBJECT_0)
             return dwResult;
     }
     return WAIT_OBJECT_0;
