@@ -36,26 +36,32 @@ void AnswerWaitingMessages()
         ::DispatchMessageW(&msg);
 }
 
-DWORD WaitAnswering(HANDLE hHandle, DWORD dwTimeoutMs)
+DWORD AnsweringWaitForAny(const HANDLE* phHandles, DWORD nCount, DWORD dwTimeoutMs)
 {
     const bool bLimited = dwTimeoutMs != INFINITE;
     const ULONGLONG nDeadline = NowMs() + dwTimeoutMs;
-    // What came before the wait would not wake it (see below).
-    AnswerWaitingMessages();
     for (;;) {
         // Flags 0: only messages that came since the queue was last looked
         // at wake the wait, so a click left queued for later does not keep
         // it spinning.
         const DWORD dwResult =
-            ::MsgWaitForMultipleObjectsEx(1, &hHandle, Remaining(bLimited, nDeadline), kAnswerMask, 0);
-        if (dwResult == WAIT_OBJECT_0)
-            return WAIT_OBJECT_0;
-        if (dwResult == WAIT_OBJECT_0 + 1) {
+            ::MsgWaitForMultipleObjectsEx(nCount, phHandles, Remaining(bLimited, nDeadline), kAnswerMask, 0);
+        if (dwResult < WAIT_OBJECT_0 + nCount)
+            return dwResult;
+        if (dwResult == WAIT_OBJECT_0 + nCount) {
             AnswerWaitingMessages();
             continue;
         }
         return dwResult == WAIT_TIMEOUT ? WAIT_TIMEOUT : WAIT_FAILED;
     }
+}
+
+DWORD WaitAnswering(HANDLE hHandle, DWORD dwTimeoutMs)
+{
+    if (::WaitForSingleObject(hHandle, 0) == WAIT_OBJECT_0)
+        return WAIT_OBJECT_0;
+    AnswerWaitingMessages();
+    return AnsweringWaitForAny(&hHandle, 1, dwTimeoutMs);
 }
 
 void SleepAnswering(DWORD dwMs)

@@ -21,5 +21,11 @@ void AnswerWaitingMessages();
 // (WaitForAllObjects of WinThread.h waits for several the same way.)
 DWORD WaitAnswering(HANDLE hHandle, DWORD dwTimeoutMs);
 
+// Waits until one of nCount handles (at most MAXIMUM_WAIT_OBJECTS - 1) is
+// signalled, at most dwTimeoutMs, answering meanwhile; WAIT_OBJECT_0 + its
+// index, WAIT_TIMEOUT or WAIT_FAILED. Messages that came before the call
+// do not end it: call AnswerWaitingMessages first.
+DWORD AnsweringWaitForAny(const HANDLE* phHandles, DWORD nCount, DWORD dwTimeoutMs);
+
 // Sleeps at least dwMs of real time, answering as above throughout.
 void SleepAnswering(DWORD dwMs);

@@ -48,8 +48,7 @@ TEST(AnsweringWait, TheWindowAnswersAndPaintsWhileTicksPostsAndKeysWaitForTheLoo
          [] {
              HANDLE thread = StartSleeper(kWaitMs + 1000);
              EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForAllObjects(&thread, 1, kWaitMs));
-             ::WaitForSingleObject(thread, INFINITE);
-             ::CloseHandle(thread);
+             ::CloseHandle(thread);  // it ends by itself
          }},
         {"WaitAnswering: an event never set", [] {
              HANDLE event = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
