@@ -580,8 +580,9 @@ public:
     void ShowContextHelp(int nTopic);
     // The text without its leading blanks (U+0020 only; tabs stay).
     static CString StripLeadingBlanks(const CString& strText);
-    // Busy-waits until the program clock (app/Clock.h) has advanced by nMs;
-    // processes no messages meanwhile.
+    // Waits until the program clock (app/Clock.h) has advanced by nMs; the
+    // windows answer meanwhile (framework/AnsweringWait.h), and nothing a
+    // person did is handled before the wait is over.
     static void DelayMs(int nMs);
 
     // View services. Date keys are "YYYYMMDD"; a key that is not a valid

@@ -8,6 +8,7 @@
 #include "app/Simbrel1View.h"
 #include "app/TestSettingsDialog.h"
 #include "comm/QarCommunications.h"
+#include "framework/AnsweringWait.h"
 #include "framework/DateTimeCtrl.h"
 #include "pages/BaselineDataEntry.h"
 #include "pages/BusinessInfoDialog.h"
@@ -428,8 +429,14 @@ CString CSimbrel1View::StripLeadingBlanks(const CString& strText)
 
 void CSimbrel1View::DelayMs(int nMs)
 {
+    // Slept in short slices of real time while the windows answer: a clock
+    // run faster than real time may pass the end within one slice.
+    constexpr std::int64_t kSliceMs = 5;
     CClock& clock = GetProgramClock();
     const std::int64_t nEnd = clock.GetMilliseconds() + nMs;
-    while (clock.GetMilliseconds() < nEnd) {
+    std::int64_t nNow = 0;
+    while ((nNow = clock.GetMilliseconds()) < nEnd) {
+        const std::int64_t nRealLeft = (nEnd - nNow) / std::max(1, clock.GetRate());
+        SleepAnswering(static_cast<DWORD>(std::clamp<std::int64_t>(nRealLeft, 1, kSliceMs)));
     }
 }

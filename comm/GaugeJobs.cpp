@@ -7,8 +7,11 @@
 CGaugeJobGroup::~CGaugeJobGroup()
 {
     // Every job ends on its own within its protocol's time-outs; its object
-    // and link must outlive it.
-    WaitForStragglers(INFINITE);
+    // and link must outlive it. A plain wait: the owner is being destroyed,
+    // and a window of it must not be painted now.
+    for (const CQarCommThreads* pJob : m_stragglers)
+        ::WaitForSingleObject(pJob->m_hThread, INFINITE);
+    Reap();
 }
 
 bool CGaugeJobGroup::StartJob(CQarCommThreads& job, int nPriority)

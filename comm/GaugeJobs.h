@@ -10,6 +10,10 @@
 // object, and deletes an object handed to DeleteWhenEnded only once its
 // thread is over. The caller keeps the group (and its links) alive as long
 // as it keeps its thread objects; the destructor waits for stragglers.
+//
+// Its waits answer the window thread's messages (WaitForAllObjects): the
+// window stays alive while a gauge keeps a job waiting, and only sent
+// messages and paints are handled, so nothing re-enters the reading.
 #pragma once
 
 #include <windows.h>

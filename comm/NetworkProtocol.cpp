@@ -14,6 +14,7 @@
 
 #include "app/Clock.h"
 #include "comm/DateFormatter.h"
+#include "framework/AnsweringWait.h"
 
 namespace {
 
@@ -60,14 +61,27 @@ CString BytesAsText(const char* pBytes, int nBytes)
 // SOCKET_ERROR a failed wait, 2 ready but the socket not in the set.
 int WaitForSocket(SOCKET hSocket, int nTimeoutMs, bool bWrite)
 {
-    fd_set set;
-    FD_ZERO(&set);
-    FD_SET(hSocket, &set);
-    timeval wait{nTimeoutMs / 1000, (nTimeoutMs % 1000) * 1000};
-    const int nReady = select(0, bWrite ? nullptr : &set, bWrite ? &set : nullptr, nullptr, &wait);
-    if (nReady == SOCKET_ERROR || nReady == 0)
-        return nReady;
-    return FD_ISSET(hSocket, &set) ? 1 : 2;
+    // Waited in short slices of real time: a caller on the window's thread
+    // (a keep-alive, a fan command) leaves its window answering between them.
+    constexpr int kSliceMs = 20;
+    const ULONGLONG nDeadline = GetTickCount64() + static_cast<ULONGLONG>(std::max(nTimeoutMs, 0));
+    for (;;) {
+        const ULONGLONG nNow = GetTickCount64();
+        const int nLeft = nNow < nDeadline ? static_cast<int>(nDeadline - nNow) : 0;
+        const int nSlice = std::min(nLeft, kSliceMs);
+        fd_set set;
+        FD_ZERO(&set);
+        FD_SET(hSocket, &set);
+        timeval wait{nSlice / 1000, (nSlice % 1000) * 1000};
+        const int nReady = select(0, bWrite ? nullptr : &set, bWrite ? &set : nullptr, nullptr, &wait);
+        if (nReady == SOCKET_ERROR)
+            return nReady;
+        if (nReady > 0)
+            return FD_ISSET(hSocket, &set) ? 1 : 2;
+        if (nLeft <= nSlice)
+            return 0;
+        AnswerWaitingMessages();
+    }
 }
 
 }  // namespace
@@ -119,8 +133,10 @@ void CQarCommunications::SetConnectPump(std::function<bool()> pump)
 
 bool CQarCommunications::PumpWhileWaiting()
 {
-    if (!m_connectPump || GetCurrentThreadId() != m_dwConnectPumpThread)
+    if (!m_connectPump || GetCurrentThreadId() != m_dwConnectPumpThread) {
+        AnswerWaitingMessages();
         return false;
+    }
     return m_connectPump();
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/Lifecycle.h"
 #include "comm/DateFormatter.h"
+#include "framework/AnsweringWait.h"
 
 namespace {
 
@@ -90,11 +91,20 @@ bool CQarCommunications::ClaimLink(bool bExchange)
     m_bEndingJob = 1;
     if (m_bJobOutlivedWait)
         return false;
-    if (m_jobEnded.wait_for(lock, std::chrono::milliseconds(kJobEndWaitMs),
-                            [this] { return m_dwJobThread.load() == 0; }))
-        return true;
-    m_bJobOutlivedWait = true;
-    return false;
+    // Waited in short slices, the lock let go between them, so that the
+    // window of a caller on the window's thread keeps answering.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kJobEndWaitMs);
+    while (!m_jobEnded.wait_for(lock, std::chrono::milliseconds(kJobEndSliceMs),
+                                [this] { return m_dwJobThread.load() == 0; })) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            m_bJobOutlivedWait = true;
+            return false;
+        }
+        lock.unlock();
+        AnswerWaitingMessages();
+        lock.lock();
+    }
+    return true;
 }
 
 bool CQarCommunications::LeaveCloseToJob()

@@ -72,6 +72,7 @@ public:
     // fail at once: the longest single wait of an exchange (a network
     // reply's 5 s), with room to spare.
     static constexpr DWORD kJobEndWaitMs = 6000;
+    static constexpr DWORD kJobEndSliceMs = 20;
 
     // Applies the gauge's limits to a value read: beyond +-5000 sets
     // m_bFailed, beyond +-1250 (+-2500 for an RQ80) sets m_bOverRange, and
@@ -286,7 +287,8 @@ private:
     // Waits on the program clock; the set pump runs meanwhile. False when
     // the pump gave the device up or the job is being ended.
     bool WaitPumpingMs(int nMs);
-    // The pump's answer on its own thread; false elsewhere.
+    // The pump's answer on its own thread; false elsewhere, where the
+    // thread's windows (if any) only answer (framework/AnsweringWait.h).
     bool PumpWhileWaiting();
     std::atomic<int> m_bEndingJob{0};   // another thread waits: the job's exchanges fail
     bool m_bCloseAfterJob = false;      // a close left to the job (under m_jobMutex)

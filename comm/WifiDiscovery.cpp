@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "app/Clock.h"
+#include "framework/AnsweringWait.h"
 
 namespace {
 
@@ -209,7 +210,14 @@ bool ListenForAnnouncements(CWifiDiscovery& discovery, int nSeconds, const wchar
     nStartMs = CRunTimeClock().GetMilliseconds();
     char buffer[CWifiDiscovery::kDatagramSize];
     bool bStop = false;
+    // A listen on the window's thread lasts seconds: its windows answer
+    // every few milliseconds meanwhile.
+    ULONGLONG nAnsweredMs = 0;
     while (!bStop && !discovery.IsTimeUp(nSeconds)) {
+        if (GetTickCount64() - nAnsweredMs >= 10) {
+            AnswerWaitingMessages();
+            nAnsweredMs = GetTickCount64();
+        }
         fd_set readSet;
         FD_ZERO(&readSet);
         FD_SET(hSocket, &readSet);

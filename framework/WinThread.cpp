@@ -3,6 +3,9 @@
 #include <process.h>
 
 #include <algorithm>
+#include <vector>
+
+#include "framework/AnsweringWait.h"
 
 IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
 
@@ -132,19 +135,36 @@ void AfxEndThread(UINT nExitCode, BOOL bDelete)
 
 DWORD WaitForAllObjects(const HANDLE* phHandles, std::size_t nCount, DWORD dwTimeoutMs)
 {
-    // Handles that stay signalled (threads, processes, manual-reset events)
-    // may be waited for part after part; one deadline bounds the whole wait.
     const ULONGLONG nDeadline = GetTickCount64() + dwTimeoutMs;
+    // Handles that stay signalled (threads, processes, manual-reset events)
+    // may be taken off one after the other. Parts signalled already go at
+    // once, in one look each, as the usual group of ended workers does.
+    std::vector<HANDLE> pending;
     for (std::size_t nFirst = 0; nFirst < nCount; nFirst += MAXIMUM_WAIT_OBJECTS) {
         const DWORD nPart = static_cast<DWORD>(std::min<std::size_t>(MAXIMUM_WAIT_OBJECTS, nCount - nFirst));
+        const DWORD dwResult = WaitForMultipleObjects(nPart, phHandles + nFirst, TRUE, 0);
+        if (dwResult == WAIT_FAILED)
+            return WAIT_FAILED;
+        if (dwResult != WAIT_OBJECT_0)
+            pending.insert(pending.end(), phHandles + nFirst, phHandles + nFirst + nPart);
+    }
+    if (pending.empty())
+        return WAIT_OBJECT_0;
+    // The rest: any one of them or a message for the thread's windows ends
+    // each look (one place of the system's wait is the message queue's).
+    // Messages that came before the wait would not end it.
+    AnswerWaitingMessages();
+    while (!pending.empty()) {
         DWORD dwWait = INFINITE;
         if (dwTimeoutMs != INFINITE) {
             const ULONGLONG nNow = GetTickCount64();
             dwWait = nNow < nDeadline ? static_cast<DWORD>(nDeadline - nNow) : 0;
         }
-        const DWORD dwResult = WaitForMultipleObjects(nPart, phHandles + nFirst, TRUE, dwWait);
-        if (dwResult == WAIT_TIMEOUT || dwResult == WAIT_FAILED)
+        const DWORD nPart = static_cast<DWORD>(std::min<std::size_t>(MAXIMUM_WAIT_OBJECTS - 1, pending.size()));
+        const DWORD dwResult = AnsweringWaitForAny(pending.data(), nPart, dwWait);
+        if (dwResult >= WAIT_OBJECT_0 + nPart)
             return dwResult;
+        pending.erase(pending.begin() + (dwResult - WAIT_OBJECT_0));
     }
     return WAIT_OBJECT_0;
 }

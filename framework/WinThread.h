@@ -64,7 +64,9 @@ private:
 [[noreturn]] void AfxEndThread(UINT nExitCode, BOOL bDelete = TRUE);
 
 // Waits until every handle is signalled, at most dwTimeoutMs (INFINITE for no
-// limit) in all. A group of more than MAXIMUM_WAIT_OBJECTS is waited for in
-// parts against the same deadline. WAIT_OBJECT_0 when all are signalled,
-// WAIT_TIMEOUT when the time ran out first, WAIT_FAILED when a wait failed.
+// limit) in all; any number of handles. The calling thread's windows keep
+// answering meanwhile (AnsweringWait.h: sent messages and paints; input,
+// posted messages and ticks wait for the loop that follows). WAIT_OBJECT_0
+// when all are signalled, WAIT_TIMEOUT when the time ran out first,
+// WAIT_FAILED when a wait failed.
 DWORD WaitForAllObjects(const HANDLE* phHandles, std::size_t nCount, DWORD dwTimeoutMs);

@@ -392,6 +392,7 @@ public:
     int IsSampleKeyPressed();
     int EnableControl(int nID, int bEnable);
     int EnableControlIfDisabled(int nID);
+    // Waits nMs of real time; the windows answer meanwhile.
     static void WaitMs(int nMs);
     void ShowCommunicationLost(const CString& strDetail, int bTest);
     // The lost-communication message of a running test is shown once for

@@ -4,13 +4,13 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <ctime>
 
 #include "app/Globals.h"
 #include "app/Simbrel1View.h"
 #include "app/TestSettingsDialog.h"
 #include "calc/FanCalibrationDialog.h"
 #include "comm/QarCommunications.h"
+#include "framework/AnsweringWait.h"
 #include "framework/Ddx.h"
 #include "pages/EquipmentInfoDialogIntl.h"
 #include "pages/ManualDataEntryDialog.h"
@@ -338,10 +338,8 @@ int CTestGraph1::EnableControlIfDisabled(int nID)
 
 void CTestGraph1::WaitMs(int nMs)
 {
-    const std::clock_t nStart = std::clock();
-    const std::clock_t nTicks = static_cast<std::clock_t>(static_cast<double>(nMs) * CLOCKS_PER_SEC / 1000.0);
-    while (std::clock() - nStart < nTicks) {
-    }
+    if (nMs > 0)
+        SleepAnswering(static_cast<DWORD>(nMs));
 }
 
 void CTestGraph1::ShowCommunicationLost(const CString& strDetail, int bTest)

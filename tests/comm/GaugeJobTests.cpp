@@ -18,6 +18,7 @@
 #include "comm/GaugeJobs.h"
 #include "comm/QarCommThreads.h"
 #include "comm/QarCommunications.h"
+#include "tests/support/AnswerProbe.h"
 #include "tests/support/CommTestSupport.h"
 #include "tools/NetworkGaugeModel.h"
 
@@ -815,6 +816,62 @@ TEST_F(GaugeJobs, AThreadThatCannotBeCreatedStopsTheGroupAfterTheStartedOnesEnd)
     EXPECT_EQ(CGaugeJobGroup::State::NotStarted, outcomes[1].state);
     EXPECT_EQ(CGaugeJobGroup::State::NotStarted, outcomes[2].state);
     EXPECT_EQ(0, m_gauges[1].Stats()["zeros"]);
+}
+
+// A gauge that takes its time keeps the window's thread in the group's wait
+// for its job (and, in a test, in the wait for a job that outlived an
+// earlier wait): the window answers and is painted meanwhile, and the tick
+// that would start a second reading, a posted command and a key wait until
+// the reading is over.
+TEST_F(GaugeJobs, TheWindowAnswersWhileTheGroupWaitsAndNoTickStartsASecondReading)
+{
+    ConnectGauge(0, {"zerodelay 1200"});
+    CGaugeJobGroup group;
+    struct CTick {
+        CGaugeJobGroup* pGroup;
+        CQarCommunications* pLink;
+        int nNestedReadings = 0;
+    } tick{&group, &m_links[0]};
+    auto reading = [](void* pContext) {
+        auto* pTick = static_cast<CTick*>(pContext);
+        CQarCommThreads job;
+        job.m_pLink = pTick->pLink;
+        job.m_nJob = CQarCommThreads::kReadChannels;
+        job.m_nChannels = 2;
+        std::vector<CQarCommThreads*> jobs{&job};
+        ++pTick->nNestedReadings;
+        pTick->pGroup->Run(jobs, THREAD_PRIORITY_NORMAL, 100);
+    };
+    struct Case {
+        const char* name;
+        DWORD dwRunWaitMs;  // the group's wait; shorter than the job, it leaves a straggler
+    };
+    for (const Case& c : {Case{"the whole job in the group's wait", 5000},
+                          Case{"the job outlives the wait and is waited for as a straggler", 400}}) {
+        SCOPED_TRACE(c.name);
+        CQarCommThreads job;
+        job.m_pLink = &m_links[0];
+        job.m_nJob = CQarCommThreads::kAutoZero;
+        std::vector<CQarCommThreads*> jobs{&job};
+        CAnswerProbe probe;
+        probe.m_pfnOnTick = reading;
+        probe.m_pTickContext = &tick;
+        probe.Start();
+        const bool bEnded = group.Run(jobs, THREAD_PRIORITY_NORMAL, c.dwRunWaitMs);
+        EXPECT_TRUE(group.WaitForStragglers(5000));
+        probe.Stop();
+        EXPECT_EQ(c.dwRunWaitMs > 1200, bEnded);
+        EXPECT_GE(probe.m_nAnswered, 5);
+        EXPECT_LT(probe.m_nLongestAnswerMs, 600) << "the window kept its asker waiting";
+        EXPECT_GE(probe.m_nPaintsWhileAsking.load(), 1);
+        EXPECT_EQ(0, tick.nNestedReadings) << "a tick started a second reading inside the wait";
+        EXPECT_EQ(0, probe.m_nPostsWhileAsking);
+        EXPECT_EQ(0, probe.m_nKeysWhileAsking);
+        probe.PumpQueued();
+        EXPECT_EQ(1, probe.m_nPosts);
+        EXPECT_EQ(0, m_links[0].m_bFailed);
+        job.CloseThreadHandle();
+    }
 }
 
 TEST_F(GaugeJobs, FourGaugesTakeAboutTheTimeOfOne)

@@ -171,6 +171,27 @@ std::vector<std::wstring> TestLines(const std::wstring& text, int test)
 // reads a gauge that has gone: the reading's own bound of ten seconds and
 // the time to report it.
 constexpr std::chrono::milliseconds kAnswerWithin{15000};
+// What the window should do on any machine: answer within a moment, its
+// waits for a gauge answering meanwhile. Printed with each row, not held
+// against it: a machine loaded past its processors may take longer.
+constexpr std::chrono::milliseconds kAnswerGoal{2000};
+
+// How the machine was loaded while a row ran, for its printed line: what
+// tools/load-machine says it runs (VUDADAR_MACHINE_LOAD) and the load
+// average when the row ended, or nothing on a machine left to the tests.
+std::string MachineLoad()
+{
+    wchar_t load[256] = {};
+    if (::GetEnvironmentVariableW(L"VUDADAR_MACHINE_LOAD", load, 256) == 0)
+        return {};
+    std::string text = " on a loaded machine (" + drive::Utf8(load);
+    std::ifstream average("Z:\\proc\\loadavg");
+    std::string oneMinute;
+    if (average >> oneMinute)
+        text += ", load average " + oneMinute + " on " + std::to_string(std::thread::hardware_concurrency()) +
+                " processors";
+    return text + ")";
+}
 
 // What the technician does, done again while the program does not answer
 // (the driver gives up on a window after a few seconds: the program is
@@ -449,8 +470,9 @@ TEST_P(FaultTest, TheFanStopsTheProgramAnswersAndTheFileKeepsOnlyFinishedTests)
     // Nothing paused the run: a fault ends it or lets it go on.
     for (const std::wstring& prompt : m_technician.prompts)
         EXPECT_EQ(prompt.find(L"Test Pause"), std::wstring::npos) << "the run was paused";
-    std::printf("[ waited   ] %s: the window's longest silence %lld ms\n", c.name,
-                static_cast<long long>(longestWait.count()));
+    std::printf("[ waited   ] %s: the window's longest silence %lld ms (goal %lld ms, bound %lld ms)%s\n", c.name,
+                static_cast<long long>(longestWait.count()), static_cast<long long>(kAnswerGoal.count()),
+                static_cast<long long>(kAnswerWithin.count()), MachineLoad().c_str());
     EXPECT_LE(longestWait.count(), kAnswerWithin.count()) << "the program kept the technician waiting";
     if (c.action == Action::kEscWhileReconnecting) {
         ASSERT_TRUE(escAt) << "the screen never said the gauge was sought again";
