@@ -153,7 +153,7 @@ protected:
 TEST_F(PdfAsPaperTest, EveryReportOfEveryTestFileOnPaperAndAsPdf)
 {
     std::vector<std::wstring> files;
-    FindTestFiles(FixturePath(L""), L"", files);
+    FindTestFiles(FixturePath(std::wstring()), std::wstring(), files);
     std::sort(files.begin(), files.end());
     ASSERT_GE(files.size(), 11u) << "the test files under tests/ were not found";
     int nReports = 0;
