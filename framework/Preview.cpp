@@ -39,17 +39,23 @@ private:
     CWnd* m_pButton;
 };
 
-// The paper of the default printer in millimetres; false without one.
-bool GetDefaultPrinterPaper(int& nWidthMm, int& nHeightMm)
+// An information context of the default printer; nullptr without one.
+HDC CreateDefaultPrinterIC()
 {
     DWORD nSize = 0;
     ::GetDefaultPrinterW(nullptr, &nSize);
     if (nSize == 0)
-        return false;
+        return nullptr;
     std::wstring name(nSize, L'\0');
     if (!::GetDefaultPrinterW(name.data(), &nSize))
-        return false;
-    HDC hDC = ::CreateDCW(L"WINSPOOL", name.c_str(), nullptr, nullptr);
+        return nullptr;
+    return ::CreateICW(L"WINSPOOL", name.c_str(), nullptr, nullptr);
+}
+
+// The paper of the default printer in millimetres; false without one.
+bool GetDefaultPrinterPaper(int& nWidthMm, int& nHeightMm)
+{
+    HDC hDC = CreateDefaultPrinterIC();
     if (hDC == nullptr)
         return false;
     nWidthMm = ::GetDeviceCaps(hDC, HORZSIZE);
@@ -202,9 +208,17 @@ HENHMETAFILE CPreviewView::RenderPage(UINT nPage)
     const CPageCaps& caps = info.m_PageCaps;
     // The frame is the paper in 0.01 mm.
     const RECT rcFrame{0, 0, caps.nHorzSize * 100, caps.nVertSize * 100};
+    // The page measures its texts on the default printer, as the paper
+    // will: on the screen's coarse pixels a text's width is another, and a
+    // heading that the paper prints whole came out cut short. The preview's
+    // page is in that printer's pixels (DoPrintPreview).
+    HDC hReference = CreateDefaultPrinterIC();
     CDC dc;
-    if (!dc.Attach(::CreateEnhMetaFileW(nullptr, nullptr, &rcFrame, nullptr)))
+    if (!dc.Attach(::CreateEnhMetaFileW(hReference, nullptr, &rcFrame, nullptr))) {
+        if (hReference != nullptr)
+            ::DeleteDC(hReference);
         return nullptr;
+    }
     dc.m_bPrinting = true;
     info.m_nCurPage = nPage;
     info.m_bContinuePrinting = TRUE;
@@ -213,7 +227,10 @@ HENHMETAFILE CPreviewView::RenderPage(UINT nPage)
     const int nSaved = dc.SaveDC();
     m_pPrintView->OnPrint(&dc, &info);
     dc.RestoreDC(nSaved);
-    return ::CloseEnhMetaFile(dc.Detach());
+    HENHMETAFILE hPage = ::CloseEnhMetaFile(dc.Detach());
+    if (hReference != nullptr)
+        ::DeleteDC(hReference);
+    return hPage;
 }
 
 void CPreviewView::OnDraw(CDC* pDC)
@@ -425,7 +442,10 @@ BOOL CView::DoPrintPreview(UINT nIDResource, CView* pPrintView, const CRuntimeCl
     pPreview->m_pPreviewInfo = std::make_unique<CPrintInfo>();
     CPrintInfo* pInfo = pPreview->m_pPreviewInfo.get();
     pInfo->m_bPreview = TRUE;
-    pInfo->m_PageCaps = AfxGetPreviewPageCaps();
+    HDC hReference = CreateDefaultPrinterIC();
+    pInfo->m_PageCaps = AfxGetPreviewPageCaps(hReference);
+    if (hReference != nullptr)
+        ::DeleteDC(hReference);
     if (!pPrintView->OnPreparePrinting(pInfo)) {
         delete pPreview;
         return FALSE;

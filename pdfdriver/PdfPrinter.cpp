@@ -1,6 +1,27 @@
 #include "pdfdriver/PdfPrinter.h"
 
+#include <winspool.h>
+
+#include <string>
+
 #include "framework/Dc.h"
+
+namespace {
+
+// An information context of the default printer; nullptr without one.
+HDC CreateDefaultPrinterIC()
+{
+    DWORD nSize = 0;
+    ::GetDefaultPrinterW(nullptr, &nSize);
+    if (nSize == 0)
+        return nullptr;
+    std::wstring name(nSize, L'\0');
+    if (!::GetDefaultPrinterW(name.data(), &nSize))
+        return nullptr;
+    return ::CreateICW(L"WINSPOOL", name.c_str(), nullptr, nullptr);
+}
+
+}  // namespace
 
 CPdfPrinter& CPdfPrinter::Get()
 {
@@ -43,7 +64,7 @@ HDC CPdfPrinter::NewPageDC()
 {
     // The frame is the page in 0.01 mm; the drawing keeps its own units.
     const RECT rcFrame{0, 0, m_page.nWidthPx * 2540 / m_page.nDpi, m_page.nHeightPx * 2540 / m_page.nDpi};
-    return ::CreateEnhMetaFileW(nullptr, nullptr, &rcFrame, nullptr);
+    return ::CreateEnhMetaFileW(m_hReferenceDC, nullptr, &rcFrame, nullptr);
 }
 
 void CPdfPrinter::DiscardPages()
@@ -54,6 +75,9 @@ void CPdfPrinter::DiscardPages()
     if (m_hPageDC != nullptr)
         ::DeleteEnhMetaFile(::CloseEnhMetaFile(m_hPageDC));
     m_hPageDC = nullptr;
+    if (m_hReferenceDC != nullptr)
+        ::DeleteDC(m_hReferenceDC);
+    m_hReferenceDC = nullptr;
 }
 
 HDC CPdfPrinter::BeginJob(CPageCaps& caps)
@@ -61,6 +85,11 @@ HDC CPdfPrinter::BeginJob(CPageCaps& caps)
     if (m_bInJob)
         return nullptr;
     DiscardPages();
+    // A text's width on the screen's coarse pixels is not its width on
+    // paper: measured there, a heading that the paper prints whole came
+    // out cut short. The page stays the PDF's own, in logical units; only
+    // the measuring is the printer's.
+    m_hReferenceDC = CreateDefaultPrinterIC();
     m_hPageDC = NewPageDC();
     caps = GetPageCaps();
     return m_hPageDC;

@@ -2,7 +2,9 @@
 // the options object: profiles of save options, the active profile, the
 // messages and the window the driver reports to. A print job on it takes
 // each page as an enhanced metafile of the printer's page and, at its end,
-// writes one PDF file where the active profile says.
+// writes one PDF file where the active profile says. The pages measure
+// their texts on the default printer when there is one, so that the PDF
+// breaks and cuts them where the paper does.
 #pragma once
 
 #include <windows.h>
@@ -76,6 +78,7 @@ private:
     void EndJob(bool bWritten);
 
     std::vector<HENHMETAFILE> m_pages;
+    HDC m_hReferenceDC = nullptr;   // the job's pages' reference device (nullptr: the screen)
     HDC m_hPageDC = nullptr;
     HDC m_hIdleDC = nullptr;
     std::wstring m_strDocName;

@@ -295,7 +295,10 @@ CPoint CSimbrel1View::PrintTestReportSummary(CDC* pDC, CFont* pBoldFont, CFont* 
             y -= S;
             Label(vx, r.m_strN);
             y -= S;
-            Markup(vx, Replaced(Replaced(r.m_strR2, L"r\u00B2", L"r \\super2 \\reg"), L"r2", L"r \\super2 \\reg"));
+            // The squared r as the results page shows it, one character on
+            // the line: a superscript keyword would set a smaller 2 high
+            // above it, with the blanks of the mark-up on either side.
+            Markup(vx, r.m_strR2);
         } else {
             if (bEn) {
                 Label(vx, r.m_strCenv);
