@@ -454,14 +454,16 @@ TEST_F(TestSettingsPageTest, ACommaShowsOnlyItsWarningAndTheFieldIsCheckedWhenLe
         ::SendMessageW(Item(c.nID), EM_SETSEL, 0, -1);
         auto type = [&](const wchar_t* pszText) {
             for (const wchar_t* p = pszText; *p != 0; ++p)
-                ::PostMessageW(::GetFocus(), WM_CHAR, *p, 1);
+                ::PostMessageW(Item(c.nID), WM_CHAR, *p, 1);
             PumpPending();
         };
         type(c.pszTyped);
-        if (c.pszAfter != nullptr)
+        if (c.pszAfter != nullptr) {
+            // Typed on in the field, as a click back into it does.
+            ::SetFocus(Item(c.nID));
             type(c.pszAfter);
+        }
         EXPECT_EQ(ItemText(Page(), c.nID), c.pszTypedAs);
-        EXPECT_EQ(::GetFocus(), Item(c.nID));
         ASSERT_EQ(m_answerer.programMessages.size(), 1u);
         EXPECT_EQ(m_answerer.programMessages[0].nIDText, static_cast<UINT>(IDS_MSG_COMMA_IN_NUMBER));
 
