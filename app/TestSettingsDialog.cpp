@@ -989,8 +989,17 @@ void CTestSettingsDialog::OnSamplesChange()
 
 void CTestSettingsDialog::OnDecimalEditChange()
 {
-    if (m_pView != nullptr)
-        m_pView->FilterNumericEdit(this, 1, 1, 0);
+    if (m_pView == nullptr)
+        return;
+    // The comma warning takes the focus from the field while it is being
+    // typed in: no limit check then ("95," would stack the limit's warning
+    // on it, "200," would put the old limit back under the typing). The
+    // check runs when the field is really left. Nested: the filter's
+    // corrected text comes back through here before the warning shows.
+    const int bWasChecking = m_bCheckingLimit;
+    m_bCheckingLimit = 1;
+    m_pView->FilterNumericEdit(this, 1, 1, 0);
+    m_bCheckingLimit = bWasChecking;
 }
 
 void CTestSettingsDialog::RestoreFactorySettings()

@@ -133,8 +133,8 @@ private:
     void CheckTypedLimit(int nID, CString& strText, double& dNumber, bool bStoreNumber,
                          LimitCheck (*check)(double), int nIDRange);
 
-    // Set while a limit check runs: the focus moves that its message and
-    // its focus return cause start no other check.
+    // Set while a limit check or the numeric filter runs: the focus moves
+    // that their messages and focus returns cause start no check.
     int m_bCheckingLimit = 0;
 
 public:

@@ -519,6 +519,10 @@ void CManualDataEntryDialog::ShowCellMessage(int nMessageId, int nRow, int nHelp
 
 int CManualDataEntryDialog::CheckCell(int nCellId)
 {
+    // Every focus change while the filter's warning is up, not only the
+    // first: a window manager may hand the focus back and forth around it.
+    if (m_bFiltering)
+        return 0;
     if (m_bSettingFocus) {
         m_bSettingFocus = 0;
         return 0;
@@ -802,6 +806,26 @@ void CManualDataEntryDialog::ChangeDirection(int nNewSlot)
     Invalidate();
 }
 
+void CManualDataEntryDialog::FilterCell(int bNoMinus)
+{
+    if (m_pView == nullptr)
+        return;
+    // The comma warning takes the focus from the cell, and that is no
+    // leaving of the cell: its check must not run (it would stack its own
+    // message on the warning, and the record shown back would move the
+    // caret to the front, so that the next key lands before the number).
+    // The filter writes the corrected text back, which runs this again
+    // before the warning shows: the inner run hands both flags back as it
+    // found them rather than clearing them.
+    const int bWasSettingFocus = m_bSettingFocus;
+    const bool bWasFiltering = m_bFiltering;
+    m_bSettingFocus = 1;
+    m_bFiltering = true;
+    m_pView->FilterNumericEdit(this, 1, bNoMinus, 0);
+    m_bFiltering = bWasFiltering;
+    m_bSettingFocus = bWasSettingFocus;
+}
+
 BOOL CManualDataEntryDialog::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const int nId = LOWORD(wParam);
@@ -881,11 +905,9 @@ BOOL CManualDataEntryDialog::OnCommand(WPARAM wParam, LPARAM lParam)
             }
             return TRUE;
         case EN_CHANGE:
-            if (m_pView != nullptr && cell != ManualCell::Ring) {
+            if (cell != ManualCell::Ring) {
                 const bool bNoMinus = cell == ManualCell::FanPressure || cell == ManualCell::Flow;
-                m_bSettingFocus = 1;
-                m_pView->FilterNumericEdit(this, 1, bNoMinus ? 1 : 0, 0);
-                m_bSettingFocus = 0;
+                FilterCell(bNoMinus ? 1 : 0);
             }
             return TRUE;
         default:
@@ -893,11 +915,9 @@ BOOL CManualDataEntryDialog::OnCommand(WPARAM wParam, LPARAM lParam)
         }
     }
     if (lParam != 0 && nCode == EN_CHANGE) {
-        if (m_pView != nullptr && (nId == IDC_MANUAL_PRE_PLUS || nId == IDC_MANUAL_PRE_MINUS ||
-                                   nId == IDC_MANUAL_POST_PLUS || nId == IDC_MANUAL_POST_MINUS)) {
-            m_bSettingFocus = 1;
-            m_pView->FilterNumericEdit(this, 1, 0, 0);
-            m_bSettingFocus = 0;
+        if (nId == IDC_MANUAL_PRE_PLUS || nId == IDC_MANUAL_PRE_MINUS || nId == IDC_MANUAL_POST_PLUS ||
+            nId == IDC_MANUAL_POST_MINUS) {
+            FilterCell(0);
         } else if (nId == IDC_MANUAL_HIDDEN_2408) {
             GetDlgItemText(IDC_MANUAL_HIDDEN_2408, m_strHidden2408);
         }

@@ -124,6 +124,9 @@ private:
     // Fits the grid, its controls and their font to the parent window.
     void ScaleToParent();
     void RunEnvironmentPage(int d);
+    // The numeric filter on the cell being typed in, its comma warning
+    // taking the focus without a cell check.
+    void FilterCell(int bNoMinus);
 
     void OnCommandRange(UINT nID);
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -131,6 +134,8 @@ private:
     void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     void OnPaint();
     int m_nDefaultFocusButton = 0;
+    // Set while the numeric filter runs on a cell (FilterCell).
+    bool m_bFiltering = false;
     // The controls' font while the grid is open (ScaleToParent).
     CFont m_GridFont;
 

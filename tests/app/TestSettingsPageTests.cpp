@@ -420,6 +420,67 @@ TEST_F(TestSettingsPageTest, LimitAndFanStartAreCheckedWhenLeft)
     }
 }
 
+// A comma typed into the limit or the fan start percentage is taken out
+// with its warning alone: the focus the warning takes is no leaving of the
+// field, so no limit message stacks on it and the old value is not put back
+// under the typing; the number as typed is checked when the field is left.
+TEST_F(TestSettingsPageTest, ACommaShowsOnlyItsWarningAndTheFieldIsCheckedWhenLeft)
+{
+    struct Case {
+        int nID;
+        const wchar_t* pszTyped;   // up to the warning, or everything at once
+        const wchar_t* pszAfter;   // typed once the warning is answered; null: nothing
+        const wchar_t* pszTypedAs;
+        int nMessageOnLeaving;     // 0 none
+        const wchar_t* pszKept;
+    } cases[] = {
+        {1395, L"95,", nullptr, L"95", 4045, L"95"},
+        {1395, L"95,5", nullptr, L"955", 4046, L"90"},
+        {1395, L"20,", L"0", L"200", 4046, L"90"},
+        {1395, L"200,5", nullptr, L"2005", 4046, L"90"},
+        {1397, L"1,5", nullptr, L"15", 0, L"15"},
+        {1397, L"1,", L"5", L"15", 0, L"15"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nID << " " << std::string(c.pszTyped, c.pszTyped + wcslen(c.pszTyped))
+                                        << (c.pszAfter != nullptr ? " OK" : " at once"));
+        settings->SetFactoryDefaults();
+        m_answerer.programMessages.clear();
+        CDialogDriver okDriver;
+        m_answerer.RunProgramMessage(IDS_MSG_COMMA_IN_NUMBER, okDriver.Run({[](HWND h) { ClickItem(h, IDOK); }}));
+        ASSERT_NO_FATAL_FAILURE(Open());
+        // Into the field as Tab takes the focus there, its text selected.
+        ::SendMessageW(Page(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(c.nID)), TRUE);
+        ::SendMessageW(Item(c.nID), EM_SETSEL, 0, -1);
+        auto type = [&](const wchar_t* pszText) {
+            for (const wchar_t* p = pszText; *p != 0; ++p)
+                ::PostMessageW(Item(c.nID), WM_CHAR, *p, 1);
+            PumpPending();
+        };
+        type(c.pszTyped);
+        if (c.pszAfter != nullptr) {
+            // Typed on in the field, as a click back into it does.
+            ::SetFocus(Item(c.nID));
+            type(c.pszAfter);
+        }
+        EXPECT_EQ(ItemText(Page(), c.nID), c.pszTypedAs);
+        ASSERT_EQ(m_answerer.programMessages.size(), 1u);
+        EXPECT_EQ(m_answerer.programMessages[0].nIDText, static_cast<UINT>(IDS_MSG_COMMA_IN_NUMBER));
+
+        if (c.nMessageOnLeaving != 0)
+            m_answerer.ReplyToProgramMessage(static_cast<UINT>(c.nMessageOnLeaving), IDOK);
+        ::SetFocus(Item(1113));
+        PumpPending();
+        ASSERT_EQ(m_answerer.programMessages.size(), c.nMessageOnLeaving != 0 ? 2u : 1u);
+        if (c.nMessageOnLeaving != 0) {
+            EXPECT_EQ(m_answerer.programMessages[1].nIDText, static_cast<UINT>(c.nMessageOnLeaving));
+        }
+        EXPECT_EQ(ItemText(Page(), c.nID), c.pszKept);
+        EXPECT_TRUE(m_answerer.AllRepliesUsed());
+        settings->DestroyWindow();
+    }
+}
+
 TEST_F(TestSettingsPageTest, TwoRefusedValuesDoNotHandTheFocusBackAndForth)
 {
     ASSERT_NO_FATAL_FAILURE(Open());

@@ -513,6 +513,71 @@ TEST_F(ManualGridTest, TypingBeforeTheMinusCaretIsPlacedKeepsTheNumberWhole)
     EXPECT_EQ(nResult, IDCANCEL);
 }
 
+// A comma typed into a cell is taken out with its warning, and the focus the
+// warning takes is no leaving of the cell: no cell check stacks its message
+// on the warning (a fan pressure of 1 Pa is below ring A's range; the number
+// typed on is within it, so that closing the grid refuses nothing), and the
+// number keeps its sign and its order, whether the rest is typed once the
+// warning is answered (the caret waits where the comma was) or came with
+// the comma and reached the cell behind the warning.
+TEST_F(ManualGridTest, ACommaShowsOnlyItsWarningAndTheNumberKeepsItsSignAndOrder)
+{
+    struct Case {
+        const char* name;
+        int nCell;
+        bool bBeforeCaretTimer;    // typed before the minus prefill's caret is placed
+        const wchar_t* pszTyped;   // up to the warning, or everything at once
+        const wchar_t* pszAfter;   // typed once the warning is answered; null: nothing
+        const wchar_t* pszKept;
+    };
+    const Case cases[] = {
+        {"-1, OK 5", kRow1Bp, false, L"-1,", L"5", L"-15"},
+        {"-1,5 at once", kRow1Bp, false, L"-1,5", nullptr, L"-15"},
+        {"-1,5 at once, before the caret timer", kRow1Bp, true, L"-1,5", nullptr, L"-15"},
+        {"1, OK 5 behind the minus", kRow1Bp, false, L"1,", L"5", L"-15"},
+        {"1,5 at once behind the minus", kRow1Bp, false, L"1,5", nullptr, L"-15"},
+        {"fan 1, OK 50", kRow1Fan, false, L"1,", L"50", L"150"},
+        {"fan 1,50 at once", kRow1Fan, false, L"1,50", nullptr, L"150"},
+    };
+    CManualDataEntryDialog& g = Grid();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g.ClearData(1);
+        g.m_nGauge[1] = 0;   // fan pressures typed
+        g.m_nRing[1][1] = 1;
+        CDialogDriver okDriver;
+        m_answerer.RunProgramMessage(IDS_MSG_COMMA_IN_NUMBER, okDriver.Run({[](HWND h) { ClickItem(h, IDOK); }}));
+        size_t nBefore = 0;
+        DWORD dwCaret = 0;
+        const INT_PTR nResult = Run({[&](HWND h) {
+            Focus(h, c.nCell);
+            if (c.bBeforeCaretTimer)
+                ASSERT_NE(g.m_nPendingFocusId, 0) << "the caret timer ran before the keys";
+            else
+                EXPECT_TRUE(PumpUntil([&] { return g.m_nPendingFocusId == 0; }, 1000));
+            nBefore = m_answerer.programMessages.size();
+            Type(c.pszTyped);
+            if (c.pszAfter != nullptr) {
+                EXPECT_EQ(FocusId(), c.nCell);
+                ::SendDlgItemMessageW(h, c.nCell, EM_GETSEL, reinterpret_cast<WPARAM>(&dwCaret), 0);
+                Type(c.pszAfter);
+            }
+            Wait(200);
+            EXPECT_EQ(ItemText(h, c.nCell), c.pszKept);
+            EXPECT_EQ(FocusId(), c.nCell);
+            EndNow(h);
+        }});
+        EXPECT_EQ(nResult, IDCANCEL);
+        ASSERT_EQ(m_answerer.programMessages.size(), nBefore + 1);
+        EXPECT_EQ(m_answerer.programMessages.back().nIDText, static_cast<UINT>(IDS_MSG_COMMA_IN_NUMBER));
+        if (c.pszAfter != nullptr) {
+            // "-1" or "1": where the comma was.
+            EXPECT_EQ(dwCaret, c.nCell == kRow1Bp ? 2u : 1u);
+        }
+        EXPECT_TRUE(m_answerer.AllRepliesUsed());
+    }
+}
+
 // The sign check of a building pressure in both directions, through real
 // focus moves: the wrong sign is refused once with the focus back in the
 // cell, nothing more shows while the focus stays there, a value still wrong
