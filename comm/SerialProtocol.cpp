@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "framework/AnsweringWait.h"
+
 namespace {
 
 enum Handshake { kBox = 0, kGauge = 1, kUnknown = 2 };
@@ -17,6 +19,10 @@ constexpr unsigned short kFailed = 9999;
 // counts the gauge idle again.
 constexpr ULONGLONG kGaugeGivesUpMs = 1000;
 constexpr ULONGLONG kWaitOutMs = kGaugeGivesUpMs + 100;
+
+// The longest a byte is waited for before the waiting thread's windows
+// answer again.
+constexpr DWORD kReadSliceMs = 100;
 
 }  // namespace
 
@@ -134,18 +140,32 @@ unsigned short CQarCommunications::ReadByte(int nTimeoutMs)
             nWaitedMs = GetTickCount64() - nStart;
         }
         // The rest of the time-out, or all of it: a time-out of its own for
-        // this byte (read interval 0, multiplier 0, the time left as the
-        // constant, the write time-outs as they stand), then the standing
-        // time-outs again, whatever the read gave.
+        // this byte (read interval 0, multiplier 0, the write time-outs as
+        // they stand), then the standing time-outs again, whatever the read
+        // gave. It is waited in slices: a fan command waits on the window's
+        // thread, whose windows answer between them (a gauge that has gone
+        // quiet would leave them deaf for every try of every command).
         if (!bRead && nWaitedMs < static_cast<ULONGLONG>(nTimeoutMs)) {
             COMMTIMEOUTS perByte = standing;
             perByte.ReadIntervalTimeout = 0;
             perByte.ReadTotalTimeoutMultiplier = 0;
-            perByte.ReadTotalTimeoutConstant = static_cast<DWORD>(nTimeoutMs - nWaitedMs);
-            if (SetCommTimeouts(m_hPort, &perByte)) {
+            const ULONGLONG nEnd = GetTickCount64() + (static_cast<ULONGLONG>(nTimeoutMs) - nWaitedMs);
+            DWORD nSliceMs = 0;
+            for (ULONGLONG nNow = GetTickCount64(); !bRead && nNow < nEnd; nNow = GetTickCount64()) {
+                const DWORD nLeftMs = static_cast<DWORD>(nEnd - nNow);
+                const DWORD nWantMs = nLeftMs < kReadSliceMs ? nLeftMs : kReadSliceMs;
+                if (nWantMs != nSliceMs) {
+                    perByte.ReadTotalTimeoutConstant = nWantMs;
+                    if (!SetCommTimeouts(m_hPort, &perByte))
+                        break;
+                    nSliceMs = nWantMs;
+                }
                 bRead = ReadFile(m_hPort, &nByte, 1, &nRead, nullptr) && nRead == 1;
-                SetCommTimeouts(m_hPort, &standing);
+                if (!bRead)
+                    AnswerWaitingMessages();
             }
+            if (nSliceMs != 0)
+                SetCommTimeouts(m_hPort, &standing);
         }
     } else {
         // Without a time-out: wait for a character, then read it with the

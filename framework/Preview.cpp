@@ -39,23 +39,10 @@ private:
     CWnd* m_pButton;
 };
 
-// An information context of the default printer; nullptr without one.
-HDC CreateDefaultPrinterIC()
-{
-    DWORD nSize = 0;
-    ::GetDefaultPrinterW(nullptr, &nSize);
-    if (nSize == 0)
-        return nullptr;
-    std::wstring name(nSize, L'\0');
-    if (!::GetDefaultPrinterW(name.data(), &nSize))
-        return nullptr;
-    return ::CreateICW(L"WINSPOOL", name.c_str(), nullptr, nullptr);
-}
-
 // The paper of the default printer in millimetres; false without one.
 bool GetDefaultPrinterPaper(int& nWidthMm, int& nHeightMm)
 {
-    HDC hDC = CreateDefaultPrinterIC();
+    HDC hDC = AfxCreateDefaultPrinterIC();
     if (hDC == nullptr)
         return false;
     nWidthMm = ::GetDeviceCaps(hDC, HORZSIZE);
@@ -212,7 +199,7 @@ HENHMETAFILE CPreviewView::RenderPage(UINT nPage)
     // will: on the screen's coarse pixels a text's width is another, and a
     // heading that the paper prints whole came out cut short. The preview's
     // page is in that printer's pixels (DoPrintPreview).
-    HDC hReference = CreateDefaultPrinterIC();
+    HDC hReference = AfxCreateDefaultPrinterIC();
     CDC dc;
     if (!dc.Attach(::CreateEnhMetaFileW(hReference, nullptr, &rcFrame, nullptr))) {
         if (hReference != nullptr)
@@ -442,7 +429,7 @@ BOOL CView::DoPrintPreview(UINT nIDResource, CView* pPrintView, const CRuntimeCl
     pPreview->m_pPreviewInfo = std::make_unique<CPrintInfo>();
     CPrintInfo* pInfo = pPreview->m_pPreviewInfo.get();
     pInfo->m_bPreview = TRUE;
-    HDC hReference = CreateDefaultPrinterIC();
+    HDC hReference = AfxCreateDefaultPrinterIC();
     pInfo->m_PageCaps = AfxGetPreviewPageCaps(hReference);
     if (hReference != nullptr)
         ::DeleteDC(hReference);

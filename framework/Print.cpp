@@ -1,8 +1,10 @@
 #include "framework/Print.h"
 
 #include <commdlg.h>
+#include <winspool.h>
 
 #include <algorithm>
+#include <string>
 
 #include "framework/FileDialog.h"
 #include "framework/UiAnswerer.h"
@@ -274,4 +276,16 @@ bool AfxRunPrintPages(CView* pView, CDC* pDC, CPrintInfo* pInfo, const CString& 
         return false;
     }
     return pSink->EndDoc(pDC) > 0;
+}
+
+HDC AfxCreateDefaultPrinterIC()
+{
+    DWORD nSize = 0;
+    ::GetDefaultPrinterW(nullptr, &nSize);
+    if (nSize == 0)
+        return nullptr;
+    std::wstring name(nSize, L'\0');
+    if (!::GetDefaultPrinterW(name.data(), &nSize))
+        return nullptr;
+    return ::CreateICW(L"WINSPOOL", name.c_str(), nullptr, nullptr);
 }

@@ -172,3 +172,7 @@ struct CPrintAbort {
     void* pContext = nullptr;
 };
 CPrintAbort AfxSetPrintAbortCheck(CPrintAbort check);
+
+// An information context of the default printer (the caller deletes it with
+// DeleteDC); nullptr when there is none.
+HDC AfxCreateDefaultPrinterIC();

@@ -1,27 +1,7 @@
 #include "pdfdriver/PdfPrinter.h"
 
-#include <winspool.h>
-
-#include <string>
-
 #include "framework/Dc.h"
-
-namespace {
-
-// An information context of the default printer; nullptr without one.
-HDC CreateDefaultPrinterIC()
-{
-    DWORD nSize = 0;
-    ::GetDefaultPrinterW(nullptr, &nSize);
-    if (nSize == 0)
-        return nullptr;
-    std::wstring name(nSize, L'\0');
-    if (!::GetDefaultPrinterW(name.data(), &nSize))
-        return nullptr;
-    return ::CreateICW(L"WINSPOOL", name.c_str(), nullptr, nullptr);
-}
-
-}  // namespace
+#include "framework/Print.h"
 
 CPdfPrinter& CPdfPrinter::Get()
 {
@@ -89,7 +69,7 @@ HDC CPdfPrinter::BeginJob(CPageCaps& caps)
     // paper: measured there, a heading that the paper prints whole came
     // out cut short. The page stays the PDF's own, in logical units; only
     // the measuring is the printer's.
-    m_hReferenceDC = CreateDefaultPrinterIC();
+    m_hReferenceDC = AfxCreateDefaultPrinterIC();
     m_hPageDC = NewPageDC();
     caps = GetPageCaps();
     return m_hPageDC;
