@@ -57,6 +57,14 @@ CMessageKindLayout GetMessageKindLayout(int nKind)
     return layout;
 }
 
+int GetMessageCloseResult(int nKind)
+{
+    const CMessageKindLayout layout = GetMessageKindLayout(nKind);
+    if (!layout.bShow2)
+        return 0;
+    return layout.nIDText2 == IDS_MSG_CANCEL || layout.nIDText2 == IDS_MSG_CANCEL_TEST ? layout.nResult2 : 0;
+}
+
 CMessageTextLayout GetMessageTextLayout(int nWidth, int nHeight, int nCapDivisor)
 {
     const int m = nWidth / 16;
@@ -209,6 +217,7 @@ BEGIN_MESSAGE_MAP(CMessageDialog, CDialog)
     ON_WM_PAINT()
     ON_WM_TIMER()
     ON_WM_DRAWITEM()
+    ON_WM_CLOSE()
     ON_BN_CLICKED(IDC_MESSAGE_HELP, OnHelpButton)
     ON_BN_CLICKED(IDC_MESSAGE_TURN_OFF_WARNING, OnTurnOffWarning)
 END_MESSAGE_MAP()
@@ -291,6 +300,12 @@ void CMessageDialog::OnOK()
 void CMessageDialog::OnCancel()
 {
     EndDialog(m_nResult2);
+}
+
+void CMessageDialog::OnClose()
+{
+    if (const int nResult = GetMessageCloseResult(m_nKind))
+        EndDialog(nResult);
 }
 
 BOOL CMessageDialog::PreTranslateMessage(MSG* pMsg)

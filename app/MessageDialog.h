@@ -25,6 +25,11 @@ struct CMessageKindLayout {
 };
 // Kinds 0 to 11 of the message box; any other kind shows "OK" alone.
 CMessageKindLayout GetMessageKindLayout(int nKind);
+// The result a close of the box (its frame's close box, Alt+F4, WM_CLOSE)
+// gives: that of its Cancel or "Cancel Test" button where the kind shows
+// one, else 0: the box stays, as a close must never answer OK, Yes, Proceed
+// or a choice between two ways on.
+int GetMessageCloseResult(int nKind);
 
 // Where the message text goes in a client area of nWidth x nHeight, the
 // font height it is first measured with and the largest height it may get
@@ -96,6 +101,7 @@ protected:
 
     void OnPaint();
     void OnTimer(UINT_PTR nIDEvent);
+    void OnClose();
     void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     void OnHelpButton();
     void OnTurnOffWarning();

@@ -19,6 +19,7 @@ BEGIN_MESSAGE_MAP(CSizableMessageDialog, CDialog)
     ON_WM_PAINT()
     ON_WM_TIMER()
     ON_WM_DRAWITEM()
+    ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
 CSizableMessageDialog::CSizableMessageDialog(CWnd* pParent) : CDialog(IDD, pParent) {}
@@ -64,6 +65,12 @@ void CSizableMessageDialog::OnOK()
 void CSizableMessageDialog::OnCancel()
 {
     EndDialog(m_nResult2);
+}
+
+void CSizableMessageDialog::OnClose()
+{
+    if (const int nResult = GetMessageCloseResult(m_nKind == 10 || m_nKind == 11 ? 2 : m_nKind))
+        EndDialog(nResult);
 }
 
 BOOL CSizableMessageDialog::PreTranslateMessage(MSG* pMsg)

@@ -45,6 +45,7 @@ protected:
 
     void OnPaint();
     void OnTimer(UINT_PTR nIDEvent);
+    void OnClose();
     void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
 
 private:

@@ -9,6 +9,7 @@ IMPLEMENT_DYNAMIC(CDialog, CWnd)
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
     ON_COMMAND(IDOK, OnOK)
     ON_COMMAND(IDCANCEL, OnCancel)
+    ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
 namespace {
@@ -233,6 +234,41 @@ void CDialog::OnOK()
 void CDialog::OnCancel()
 {
     EndDialog(IDCANCEL);
+}
+
+bool CDialog::HasCloseWay() const
+{
+    if (m_hWnd == nullptr)
+        return false;
+    // A modeless dialog, or one that offers a close box of its own, takes
+    // the way the dialog manager gives a close: its Cancel command.
+    if (!m_bModal || (GetStyle() & WS_SYSMENU))
+        return true;
+    const HWND hCancel = ::GetDlgItem(m_hWnd, IDCANCEL);
+    return hCancel != nullptr && ::IsWindowVisible(hCancel) && ::IsWindowEnabled(hCancel);
+}
+
+// The frame's close box, Alt+F4 and a close sent by another program reach a
+// dialog even where it offers no close box (a window manager may draw one on
+// every frame). Without a Cancel button to stand for it, the dialog manager
+// would end the dialog with IDCANCEL, which its caller may read as any other
+// answer. Such a close goes where Esc goes instead: a dialog that must be
+// answered swallows Esc and so stays open; one that Esc leaves through its
+// hidden Cancel button is left the same way.
+void CDialog::OnClose()
+{
+    if (HasCloseWay()) {
+        Default();
+        return;
+    }
+    const HWND hFocus = ::GetFocus();
+    MSG msg{};
+    msg.hwnd = hFocus != nullptr && (hFocus == m_hWnd || ::IsChild(m_hWnd, hFocus)) ? hFocus : m_hWnd;
+    msg.message = WM_KEYDOWN;
+    msg.wParam = VK_ESCAPE;
+    msg.lParam = 0x00010001;  // one press of the key, scan code 1
+    msg.time = static_cast<DWORD>(::GetMessageTime());
+    PreTranslateMessage(&msg);
 }
 
 BOOL CDialog::PreTranslateMessage(MSG* pMsg)

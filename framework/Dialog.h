@@ -41,6 +41,13 @@ public:
     virtual void OnOK();
     virtual void OnCancel();
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // WM_CLOSE (the close box, Alt+F4, SC_CLOSE): the Cancel command when
+    // HasCloseWay; else what Esc does (nothing where the dialog swallows
+    // Esc). A dialog whose close means something else maps WM_CLOSE itself.
+    void OnClose();
+    // A modeless dialog, a dialog with a close box (WS_SYSMENU) or a modal
+    // one that shows an enabled Cancel button.
+    bool HasCloseWay() const;
 
     static INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -62,8 +62,7 @@ BOOL CTestPauseDialog::OnInitDialog()
     return TRUE;
 }
 
-// Esc must not leave a paused test by accident: only the buttons and the
-// close box do.
+// Esc must not leave a paused test by accident: only the buttons do.
 BOOL CTestPauseDialog::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE)

@@ -124,6 +124,63 @@ TEST_F(MessageDialogTest, EachKindShowsItsButtonsAndReturnsTheCodeOfTheOneClicke
     }
 }
 
+// A close (the window manager's close box, Alt+F4, WM_CLOSE) answers only as
+// the box's Cancel or "Cancel Test" button does; a box without one (OK
+// alone, Yes/No, Proceed, a choice of two ways on) stays open.
+TEST_F(MessageDialogTest, ACloseAnswersOnlyAsCancelDoesAndOtherwiseLeavesTheBoxOpen)
+{
+    const int kCloseResult[12] = {0, IDCANCEL, 0, 0, 0, IDCANCEL, 0, IDNO, 0, 0, 0, 0};
+    for (int nKind = 0; nKind < 12; ++nKind)
+        EXPECT_EQ(kCloseResult[nKind], GetMessageCloseResult(nKind)) << "kind " << nKind;
+    struct Close {
+        const char* how;
+        UINT nMessage;
+        WPARAM wParam;
+        LPARAM lParam;
+    } closes[] = {
+        {"WM_CLOSE", WM_CLOSE, 0, 0},
+        {"SC_CLOSE", WM_SYSCOMMAND, SC_CLOSE, 0},
+        {"Alt+F4", WM_SYSKEYDOWN, VK_F4, 0x203E0001},
+    };
+    for (const Close& close : closes) {
+        for (int nKind : {0, 4, 7, 9, 1}) {
+            SCOPED_TRACE(testing::Message() << close.how << ", kind " << nKind);
+            bool bOpenAfterClose = false;
+            const int nResult = Run(0, L"Close test", IDI_MESSAGE_NOTE, nKind, kNoHelp,
+                                    {[&](HWND h) {
+                                         const HWND hFocus = ::GetFocus();
+                                         ::PostMessageW(close.nMessage == WM_SYSKEYDOWN && hFocus ? hFocus : h,
+                                                        close.nMessage, close.wParam, close.lParam);
+                                     },
+                                     [](HWND) {}, [](HWND) {},
+                                     [&](HWND h) {
+                                         bOpenAfterClose = ::IsWindowVisible(h) != FALSE;
+                                         if (bOpenAfterClose)
+                                             ClickItem(h, IDOK);
+                                     }});
+            const int nExpected = kCloseResult[nKind];
+            EXPECT_EQ(nExpected == 0, bOpenAfterClose);
+            EXPECT_EQ(nExpected != 0 ? nExpected : GetMessageKindLayout(nKind).nResult1, nResult);
+        }
+    }
+    // The sizable box: the same rule (its kinds 10 and 11 are OK alone).
+    for (int nKind : {0, 1, 10}) {
+        SCOPED_TRACE(testing::Message() << "sizable, kind " << nKind);
+        bool bOpenAfterClose = false;
+        m_answerer.RunProgramMessage(17037, m_driver.Run({[](HWND h) { ::PostMessageW(h, WM_CLOSE, 0, 0); },
+                                                          [](HWND) {}, [](HWND) {},
+                                                          [&](HWND h) {
+                                                              bOpenAfterClose = ::IsWindowVisible(h) != FALSE;
+                                                              if (bOpenAfterClose)
+                                                                  ClickItem(h, IDOK);
+                                                          }}));
+        const int nResult =
+            m_view->ShowSizableMessage(17037, L"Close test", 40, 60, 300, 200, IDI_MESSAGE_NOTE, nKind, kNoHelp);
+        EXPECT_EQ(nKind != 1, bOpenAfterClose);
+        EXPECT_EQ(nKind == 1 ? IDCANCEL : IDOK, nResult);
+    }
+}
+
 TEST_F(MessageDialogTest, KindSixHasNoButtonsIgnoresEscAndClosesItselfWithOk)
 {
     int nAutoCloseMs = 0;

@@ -36,9 +36,10 @@ enum : WORD {
     IDC_LABEL = 1010,
 };
 
-CMemoryDialogTemplate MakeTestTemplate(bool bButtonsVisible)
+CMemoryDialogTemplate MakeTestTemplate(bool bButtonsVisible, bool bCloseBox = true, bool bCancelEnabled = true)
 {
-    CMemoryDialogTemplate t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 200, 170, L"Dialog test");
+    CMemoryDialogTemplate t(WS_POPUP | WS_CAPTION | (bCloseBox ? WS_SYSMENU : 0) | DS_MODALFRAME, 200, 170,
+                            L"Dialog test");
     const DWORD V = WS_VISIBLE;
     t.AddControl(L"EDIT", IDC_NAME, V | WS_BORDER | WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, 7, 7, 100, 14);
     t.AddControl(L"BUTTON", IDC_CHECK, V | WS_TABSTOP | BS_AUTOCHECKBOX, 7, 25, 100, 10, L"Check");
@@ -54,7 +55,8 @@ CMemoryDialogTemplate MakeTestTemplate(bool bButtonsVisible)
     t.AddControl(L"STATIC", IDC_LABEL, V | WS_GROUP | SS_LEFT, 7, 116, 100, 10);
     const DWORD dwButtons = (bButtonsVisible ? V : 0) | WS_TABSTOP;
     t.AddControl(L"BUTTON", IDOK, dwButtons | WS_GROUP | BS_DEFPUSHBUTTON, 40, 150, 50, 14, L"OK");
-    t.AddControl(L"BUTTON", IDCANCEL, dwButtons | BS_PUSHBUTTON, 100, 150, 50, 14, L"Cancel");
+    t.AddControl(L"BUTTON", IDCANCEL, dwButtons | (bCancelEnabled ? 0 : WS_DISABLED) | BS_PUSHBUTTON, 100, 150, 50,
+                 14, L"Cancel");
     return t;
 }
 
@@ -82,8 +84,9 @@ class CTestDialog : public CDialog {
 public:
     using Step = std::function<void(CTestDialog&)>;
 
-    explicit CTestDialog(bool bButtonsVisible = true, CWnd* pParent = nullptr)
-        : m_template(MakeTestTemplate(bButtonsVisible))
+    explicit CTestDialog(bool bButtonsVisible = true, CWnd* pParent = nullptr, bool bCloseBox = true,
+                         bool bCancelEnabled = true)
+        : m_template(MakeTestTemplate(bButtonsVisible, bCloseBox, bCancelEnabled))
     {
         m_nIDTemplate = kTestDialogId;
         InitModalIndirect(m_template.Get(), pParent);
@@ -107,6 +110,7 @@ public:
 
     int m_nInitDialogs = 0;
     int m_nEndInInit = 0;  // non-zero: EndDialog with it from OnInitDialog
+    bool m_bSwallowEsc = false;
     std::vector<MSG> m_keyMessages;
 
     // The dialogs that were started, innermost last, for the watchdog.
@@ -144,6 +148,8 @@ protected:
     {
         if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST)
             m_keyMessages.push_back(*pMsg);
+        if (m_bSwallowEsc && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE)
+            return TRUE;
         return CDialog::PreTranslateMessage(pMsg);
     }
 
@@ -347,6 +353,62 @@ TEST_F(DialogTest, EnterAndEscapeReachOkAndCancelWithHiddenButtons)
         for (const MSG& msg : dlg.m_keyMessages)
             bSeen = bSeen || (msg.hwnd == hEdit && msg.message == WM_KEYDOWN && msg.wParam == c.vk);
         EXPECT_TRUE(bSeen) << "key " << c.vk;
+    }
+}
+
+// A close (the frame's close box, Alt+F4, WM_CLOSE) reaches a dialog whether
+// or not it offers a close box: it ends the dialog as Cancel does where the
+// dialog has a close box of its own or shows an enabled Cancel button.
+// Otherwise it goes where Esc goes: a dialog that swallows Esc stays, as its
+// caller would read IDCANCEL as an answer it never gave.
+TEST_F(DialogTest, CloseTakesTheCancelWayOnlyWhereTheDialogOffersOne)
+{
+    struct Case {
+        const char* what;
+        bool bCloseBox, bButtonsVisible, bCancelEnabled, bSwallowEsc, bEnds;
+    };
+    const Case cases[] = {
+        {"close box, hidden buttons, Esc swallowed", true, false, true, true, true},
+        {"no close box, Cancel shown, Esc swallowed", false, true, true, true, true},
+        {"no close box, Cancel hidden: as Esc", false, false, true, false, true},
+        {"no close box, Cancel hidden, Esc swallowed", false, false, true, true, false},
+        {"no close box, Cancel shown but disabled, Esc swallowed", false, true, false, true, false},
+    };
+    struct Close {
+        const char* how;
+        std::function<void(HWND)> send;
+    };
+    const Close closes[] = {
+        {"WM_CLOSE", [](HWND h) { ::PostMessageW(h, WM_CLOSE, 0, 0); }},
+        {"SC_CLOSE", [](HWND h) { ::PostMessageW(h, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        // Alt+F4 as the keyboard gives it: F4 with the context bit (Alt) set.
+        {"Alt+F4", [](HWND h) {
+             const HWND hFocus = ::GetFocus() != nullptr ? ::GetFocus() : h;
+             ::PostMessageW(hFocus, WM_SYSKEYDOWN, VK_F4, 0x203E0001);
+             ::PostMessageW(hFocus, WM_SYSKEYUP, VK_F4, 0xE03E0001);
+         }},
+    };
+    constexpr int kEndedByTest = 77;
+    for (const Case& c : cases) {
+        for (const Close& close : closes) {
+            SCOPED_TRACE(std::string(c.what) + ", " + close.how);
+            CTestDialog dlg(c.bButtonsVisible, nullptr, c.bCloseBox, c.bCancelEnabled);
+            dlg.m_bSwallowEsc = c.bSwallowEsc;
+            bool bOpenAfterClose = false;
+            dlg.AddStep([&](CTestDialog& d) { close.send(d.m_hWnd); });
+            // What the close posts in turn (the key's SC_CLOSE, the Cancel
+            // command) is handled before the last step looks.
+            for (int i = 0; i < 3; ++i)
+                dlg.AddStep([](CTestDialog&) {});
+            dlg.AddStep([&](CTestDialog& d) {
+                bOpenAfterClose = d.IsModal() && ::IsWindowVisible(d.m_hWnd);
+                d.EndDialog(kEndedByTest);
+            });
+            ExpectRun();
+            const INT_PTR nResult = dlg.DoModal();
+            EXPECT_EQ(nResult, c.bEnds ? IDCANCEL : kEndedByTest);
+            EXPECT_EQ(bOpenAfterClose, !c.bEnds);
+        }
     }
 }
 

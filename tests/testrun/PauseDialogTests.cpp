@@ -96,7 +96,6 @@ TEST_F(PauseDialog, ResultsOfTheChoicesAndEscSwallowed)
     } cases[] = {
         {"proceed", [](HWND h) { SendClicked(h, IDC_PAUSE_PROCEED); }, 11},
         {"stop", [](HWND h) { SendClicked(h, IDC_PAUSE_STOP); }, 12},
-        {"close box", [](HWND h) { ::PostMessageW(h, WM_SYSCOMMAND, SC_CLOSE, 0); }, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,6 +106,43 @@ TEST_F(PauseDialog, ResultsOfTheChoicesAndEscSwallowed)
                                              c.act});
         EXPECT_TRUE(bOpenAfterEsc);
         EXPECT_EQ(c.nResult, nResult);
+    }
+}
+
+// The dialog has no close box: a close from the window manager's frame,
+// Alt+F4 or WM_CLOSE would have to choose between going on (the fan starts
+// again) and stopping. The dialog stays, and only its buttons decide.
+TEST_F(PauseDialog, ACloseLeavesItOpenForItsButtons)
+{
+    struct Close {
+        const char* how;
+        UINT nMessage;
+        WPARAM wParam;
+        LPARAM lParam;
+    } closes[] = {
+        {"WM_CLOSE", WM_CLOSE, 0, 0},
+        {"SC_CLOSE", WM_SYSCOMMAND, SC_CLOSE, 0},
+        {"Alt+F4", WM_SYSKEYDOWN, VK_F4, 0x203E0001},
+    };
+    for (const Close& close : closes) {
+        SCOPED_TRACE(close.how);
+        CTestPauseDialog dialog;
+        bool bOpenAfterClose = false;
+        LONG_PTR nStyle = 0;
+        const INT_PTR nResult = Run(dialog, {[&](HWND h) {
+                                                 nStyle = ::GetWindowLongPtrW(h, GWL_STYLE);
+                                                 const HWND hFocus = ::GetFocus();
+                                                 ::PostMessageW(close.nMessage == WM_SYSKEYDOWN && hFocus ? hFocus : h,
+                                                                close.nMessage, close.wParam, close.lParam);
+                                             },
+                                             [](HWND) {}, [](HWND) {},
+                                             [&](HWND h) {
+                                                 bOpenAfterClose = ::IsWindowVisible(h) != FALSE;
+                                                 SendClicked(h, IDC_PAUSE_STOP);
+                                             }});
+        EXPECT_EQ(0, nStyle & WS_SYSMENU) << "a close box";
+        EXPECT_TRUE(bOpenAfterClose);
+        EXPECT_EQ(CTestPauseDialog::kResultStop, nResult);
     }
 }
 

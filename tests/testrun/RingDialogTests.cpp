@@ -203,6 +203,53 @@ TEST_F(RingDialogs, YesAndNoKeysOnlyInTheTargetCheck)
     }
 }
 
+// Neither ring dialog has a close box, yet the window manager's close box,
+// Alt+F4 and WM_CLOSE reach it: each leaves the dialog open, so that only
+// its buttons decide (a close once gave the installed-ring dialog's
+// IDCANCEL, which started the test, and the ring change's result 2, its
+// second answer).
+TEST_F(RingDialogs, ACloseLeavesEitherRingDialogOpen)
+{
+    struct Close {
+        const char* how;
+        UINT nMessage;
+        WPARAM wParam;
+        LPARAM lParam;
+    } closes[] = {
+        {"WM_CLOSE", WM_CLOSE, 0, 0},
+        {"SC_CLOSE", WM_SYSCOMMAND, SC_CLOSE, 0},
+        {"Alt+F4", WM_SYSKEYDOWN, VK_F4, 0x203E0001},
+    };
+    for (const Close& close : closes) {
+        for (int nDialog = 0; nDialog < 3; ++nDialog) {
+            SCOPED_TRACE(testing::Message() << close.how << ", dialog " << nDialog);
+            CRingTypeDialog ringType;
+            ringType.m_pView = m_view.Get();
+            ringType.m_chFanCode = L'3';
+            CChangeRingDialog changeRing;
+            changeRing.m_pView = m_view.Get();
+            changeRing.m_bBelow10Pa = nDialog == 2 ? 1 : 0;
+            CDialog& dialog = nDialog == 0 ? static_cast<CDialog&>(ringType) : changeRing;
+            const int nSafeButton = nDialog == 0 ? IDC_RING_TYPE_TERMINATE : IDC_CHANGE_RING_FIRST;
+            bool bOpenAfterClose = false;
+            const INT_PTR nResult =
+                Run(dialog, nDialog == 0 ? IDD_RING_TYPE : IDD_CHANGE_RING,
+                    {[&](HWND h) {
+                         EXPECT_EQ(0, ::GetWindowLongPtrW(h, GWL_STYLE) & WS_SYSMENU) << "a close box";
+                         const HWND hTarget = close.nMessage == WM_SYSKEYDOWN && ::GetFocus() != nullptr ? ::GetFocus() : h;
+                         ::PostMessageW(hTarget, close.nMessage, close.wParam, close.lParam);
+                     },
+                     [](HWND) {}, [](HWND) {},
+                     [&](HWND h) {
+                         bOpenAfterClose = ::IsWindowVisible(h) != FALSE;
+                         SendClicked(h, nSafeButton);
+                     }});
+            EXPECT_TRUE(bOpenAfterClose);
+            EXPECT_EQ(nDialog == 0 ? CRingTypeDialog::kResultTerminate : 1, nResult);
+        }
+    }
+}
+
 TEST(RingDialogTexts, RingButtonsPerFan)
 {
     struct Case {

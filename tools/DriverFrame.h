@@ -1,0 +1,34 @@
+// The window manager's frame of the program's windows, as a person meets it
+// on a Linux desktop (Wine's X11 driver with a window manager on the
+// display: scripts/run, the on-screen walkthroughs). The frame and its
+// buttons are the window manager's, not Wine's: they are asked for and
+// clicked on the X display itself, through xprop, xwininfo and xdotool run
+// on the Linux side of Wine. Under Wine's null graphics driver (the other
+// walkthroughs) there is no frame, and each call fails.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/Driver.h"
+
+namespace drive {
+
+// What the window manager says the window's frame offers
+// (_NET_WM_ALLOWED_ACTIONS), in small letters without the prefix: "close",
+// "minimize", "maximize_horz", "move", "resize", ...
+std::vector<std::wstring> FrameOffers(const Window& window);
+bool FrameOffers(const Window& window, const std::wstring& action);
+
+// A click of the mouse on a button of the frame's title bar, through the X
+// display, as a person's hand gives it: "close" (the rightmost button) or
+// "minimize" (the first of the buttons on the right). Fails when the frame
+// shows no such button.
+void ClickFrameButton(const Window& window, const std::wstring& button);
+
+// Keys pressed on the X display ("alt+F4", in xdotool's names) with the
+// window activated first: the window manager sees them before the program,
+// as it does a person's.
+void PressOnDisplay(const Window& window, const std::wstring& keys);
+
+}  // namespace drive
