@@ -125,7 +125,6 @@ private:
     void ScaleToParent();
     void RunEnvironmentPage(int d);
 
-    void OnCommandRange(UINT nID);
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnTimer(UINT_PTR nIDEvent);
     void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
