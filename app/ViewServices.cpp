@@ -405,7 +405,9 @@ void CSimbrel1View::CreatePageFont(CWnd* pPage, double dFactor)
     m_pPageFont->CreateFontIndirect(&lf);
 }
 
-// Context help and the two small helpers of its Part.
+// Context help, and two small services the pages and the test screen call
+// through the view: a text's leading blanks trimmed, a wait on the program's
+// clock.
 
 void CSimbrel1View::ShowContextHelp(int nTopic)
 {

@@ -128,7 +128,6 @@ private:
     // taking the focus without a cell check.
     void FilterCell(int bNoMinus);
 
-    void OnCommandRange(UINT nID);
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnTimer(UINT_PTR nIDEvent);
     void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);

@@ -429,8 +429,10 @@ public:
     // run state cleared, without a question.
     void EndRunForClose();
 
-    // Calls into the run, fan and ring operations (they do no more than
-    // this until those operations are written).
+    // The run's, the fan's and the ring's helpers: the ring list closed,
+    // the fan speed from a key or a value, the gauges' batteries and
+    // network input, the standard's default targets, the run's watches, and
+    // whether a point lies on the Stop button.
     void OnRingCloseUp();
     void OnFanSpeedKey(UINT nKeyCode);
     void SetFanSpeed(double dSpeed);
