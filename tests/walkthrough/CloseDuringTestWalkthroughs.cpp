@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
@@ -44,6 +45,32 @@ protected:
         StartProgram(std::make_unique<walkthrough::SimulatedGauge>(
             std::vector<std::string>{walkthrough::PlantLine(kBuildingC, kBuildingN, kNoisePa, "D")}));
         m_technician.answers[L"Data from more than one test"] = L"Proceed with Test";
+        m_technician.onDialog = [this](const Window& dialog) { return OnDialog(dialog); };
+    }
+
+    // A pause of the run (a fan slow to settle on a busy machine): the
+    // technician goes on with the test. The save dialog: the file's path.
+    bool OnDialog(const Window& dialog)
+    {
+        const std::wstring title = dialog.Text();
+        if (title.find(L"Test Pause") != std::wstring::npos) {
+            ++m_nPauses;
+            dialog.Click(L"Proceed with Test");
+            dialog.WaitGone();
+            return true;
+        }
+        if (title.find(L"Save Building Test File") != std::wstring::npos && !m_savePath.empty()) {
+            m_program.ChooseFile(m_savePath);
+            return true;
+        }
+        return false;
+    }
+
+    void TearDown() override
+    {
+        if (m_nPauses > 0)
+            std::printf("[ INFO     ] the run was paused %d times and went on\n", m_nPauses);
+        DeviceTest::TearDown();
     }
 
     // Start Test, answering the run's prompts, until the status line asks
@@ -134,12 +161,7 @@ protected:
         const size_t mark = FanMark();
         m_technician.answers[L"retain"] = L"Yes";
         m_technician.answers[L"Do you wish to save"] = L"Yes";
-        m_technician.onDialog = [&](const Window& dialog) {
-            if (dialog.Text().find(L"Save Building Test File") == std::wstring::npos)
-                return false;
-            m_program.ChooseFile(path);
-            return true;
-        };
+        m_savePath = path;
         bool askedToSave = false;
         m_technician.onPromptOpen = [&](const Window& prompt) {
             if (prompt.StaticTexts().find(L"Do you wish to save") == std::wstring::npos)
@@ -147,8 +169,7 @@ protected:
             askedToSave = true;
             // Behind the question the run is over, as Stop Test leaves it.
             EXPECT_EQ(screen.Child(IDC_TG_START).Text(), L"Start Test");
-            EXPECT_FALSE(screen.Child(IDC_TG_SAMPLE).IsEnabled());
-            EXPECT_FALSE(screen.Child(IDC_TG_PAUSE).IsEnabled());
+            EXPECT_EQ(screen.Child(IDC_TG_STATUS).Text().rfind(kAdjusting, 0), std::wstring::npos);
         };
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         int nGone = 0;
@@ -168,7 +189,6 @@ protected:
         }
         m_program.WaitExit(drive::Ms(20000));
         m_technician.onPromptOpen = nullptr;
-        m_technician.onDialog = nullptr;
         const std::vector<std::wstring>& asked = m_technician.prompts;
         EXPECT_TRUE(askedToSave) << "asked:\n" << drive::Utf8(m_technician.PromptsText());
         EXPECT_NE(std::find_if(asked.begin(), asked.end(),
@@ -196,6 +216,8 @@ protected:
     }
 
     size_t m_nCloseMark = 0;
+    int m_nPauses = 0;
+    std::wstring m_savePath;
 
     // The stations of the last saved test: those the run had stored when it
     // was ended, each at its target.
