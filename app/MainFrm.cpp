@@ -13,6 +13,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CPersistentFrame)
     ON_WM_MOVE()
     ON_WM_SIZE()
     ON_WM_CLOSE()
+    ON_MESSAGE(WM_QUERYENDSESSION, OnQueryEndSession)
+    ON_MESSAGE(WM_ENDSESSION, OnEndSession)
 END_MESSAGE_MAP()
 
 namespace {
@@ -111,6 +113,11 @@ void CMainFrame::OnClose()
         // screen it runs on. The close is carried out once it has returned.
         if (pScreen != nullptr && pScreen->HoldBackClose(m_hWnd))
             return;
+        // A running test is never ended unasked: No keeps it running, Yes
+        // stops it as Stop Test does and the close comes again once the
+        // run has ended.
+        if (pScreen != nullptr && !pScreen->ConfirmCloseDuringTest(m_hWnd))
+            return;
         // A running test ends with the fan stopped through the screen; its
         // unclosed entries are no test to offer for saving.
         if (pScreen != nullptr)
@@ -130,4 +137,29 @@ void CMainFrame::OnClose()
         pView->CloseAllPages();
     }
     CPersistentFrame::OnClose();
+}
+
+LRESULT CMainFrame::OnQueryEndSession(WPARAM, LPARAM)
+{
+    // Windows is shutting down or the user logs off: a running test is not
+    // ended under the technician. The session's end is refused and the
+    // program's own close asks, as the close box does.
+    CSimbrel1View* pView = GetMainView();
+    CTestGraph1* pScreen = pView != nullptr ? pView->m_pTestGraph : nullptr;
+    if (pScreen != nullptr && (pScreen->IsTestRunning() || pScreen->m_hCloseAfterStop != nullptr)) {
+        if (!pScreen->m_bCloseQuestionOpen && pScreen->m_hCloseAfterStop == nullptr)
+            PostMessage(WM_CLOSE);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+LRESULT CMainFrame::OnEndSession(WPARAM wParam, LPARAM)
+{
+    // The session ends whatever the program answered (a forced shutdown):
+    // the fan at least must not be left running.
+    CSimbrel1View* pView = GetMainView();
+    if (wParam && pView != nullptr && pView->m_pTestGraph != nullptr && !pView->m_pTestGraph->IsWorkUnderWay())
+        pView->m_pTestGraph->EndRunForClose();
+    return 0;
 }

@@ -28,6 +28,8 @@ protected:
     void OnMove(int x, int y);
     void OnSize(UINT nType, int cx, int cy);
     void OnClose();
+    LRESULT OnQueryEndSession(WPARAM wParam, LPARAM lParam);
+    LRESULT OnEndSession(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 };

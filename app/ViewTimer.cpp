@@ -280,4 +280,6 @@ void CSimbrel1View::OnTimer(UINT_PTR nIDEvent)
     // A close caught by the work of this tick.
     if (screen.m_bCloseDeferred)
         screen.FinishDeferredClose();
+    // A close that ended the run goes on once the run has ended.
+    screen.FinishCloseAfterStop();
 }

@@ -18,3 +18,4 @@
 #define IDS_NO_PROCEED_WITH_TEST        17079
 #define IDS_NO_ROOM_FOR_TEST            21660
 #define IDS_FAN_MAY_BE_RUNNING          21662
+#define IDS_END_TEST_TO_CLOSE           21663

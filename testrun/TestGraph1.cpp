@@ -95,6 +95,11 @@ void CTestGraph1::ResetTestData()
     m_bCurveValid = 0;
     m_dSavedSliderPos = 0.0;
     m_strCompletedTests.Format(L"%d", m_CompletedTests[0] + m_CompletedTests[1]);
+    // The figures of the last run (its samples, the ASTM seconds) belong to
+    // the data: the screen of a new test or of an opened file starts
+    // without them.
+    m_strSampleCount.Empty();
+    m_strElapsedSeconds.Empty();
 }
 
 void CTestGraph1::ClearAllTestData()

@@ -473,7 +473,10 @@ int CTestGraph1::HoldBackClose(HWND hMain)
         return 0;
     m_bCloseDeferred = 1;
     m_hDeferredClose = hMain;
-    if (m_pView != nullptr)
+    // Other work is cut short; a running test goes on (the technician is
+    // asked once the step has returned), as does one being stopped for the
+    // close, whose stop must run whole.
+    if (m_pView != nullptr && !IsTestRunning() && m_hCloseAfterStop == nullptr)
         m_pView->m_bShuttingDown = 1;
     return 1;
 }
@@ -484,8 +487,10 @@ void CTestGraph1::FinishDeferredClose()
         return;
     m_bCloseDeferred = 0;
     // Until the window's close has run the fan must not be left as the
-    // interrupted work had it.
-    EndRunForClose();
+    // interrupted work had it; a running test is left to the close's
+    // question.
+    if (!IsTestRunning() && m_hCloseAfterStop == nullptr)
+        EndRunForClose();
     if (m_pView != nullptr)
         m_pView->m_bShuttingDown = 0;
     const HWND hMain = m_hDeferredClose;

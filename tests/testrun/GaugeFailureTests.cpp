@@ -736,6 +736,10 @@ protected:
         const std::wstring path = MakeTempFolder(L"held-back-close") + L"closed.bld";
         CFailureTechnician technician(m_gauge, view);
         technician.answers[IDS_TEST_CHANGED_SAVE_QUESTION] = {kAnswerYes};
+        // The close asks first; Yes ends the test as Stop Test does, whose
+        // own question keeps its data or not (No).
+        technician.answers[IDS_END_TEST_TO_CLOSE] = {kAnswerYes};
+        technician.answers[IDS_RETAIN_TEST_DATA] = {kAnswerNo};
         technician.savePath = path;
         {
             CScopedAnswerer scoped(technician);
@@ -752,7 +756,7 @@ protected:
             // The step's own message pump meets the close first.
             view.OnTimer(1);
             // Then the program's loop takes what the tick left queued.
-            for (int i = 0; i < 50 && m_app.m_pMainWnd != nullptr; ++i) {
+            for (int i = 0; i < 500 && m_app.m_pMainWnd != nullptr; ++i) {
                 DrainMessages();
                 Sleep(10);
             }
@@ -762,6 +766,8 @@ protected:
         const std::vector<int> log = m_gauge.TakeFanLog();
         ASSERT_FALSE(log.empty());
         EXPECT_EQ(kFanOff, log.back());
+        EXPECT_EQ(1, technician.Count(IDS_END_TEST_TO_CLOSE));
+        EXPECT_EQ(1, technician.Count(IDS_RETAIN_TEST_DATA));
         EXPECT_EQ(1, technician.Count(IDS_TEST_CHANGED_SAVE_QUESTION));
         EXPECT_EQ(0, technician.Count(IDS_FAN_MAY_BE_RUNNING));
         // The earlier test saved, nothing of the one cut short.
@@ -782,9 +788,11 @@ protected:
 }  // namespace
 
 // The close box or File > Exit while a station is measured: the run's message
-// pump holds the close back, the step returns at once, and then the close is
-// carried out: the fan stopped, the links closed, the technician asked to
-// save, and the file saved without the half test.
+// pump holds the close back until the step has returned; then the technician
+// is asked whether to end the test (Yes), the test ends as Stop Test ends it
+// (its data not retained), and the close is carried out: the fan stopped,
+// the links closed, the technician asked to save, and the file saved
+// without the half test.
 TEST_F(HeldBackClose, TheCloseBoxDuringARun)
 {
     ExpectCloseCarriedOut(WM_SYSCOMMAND, SC_CLOSE);

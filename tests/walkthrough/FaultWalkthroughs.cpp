@@ -322,6 +322,8 @@ TEST_P(FaultTest, TheFanStopsTheProgramAnswersAndTheFileKeepsOnlyFinishedTests)
     ASSERT_EQ(screen.Child(IDC_TG_COMPLETED_TESTS).Text(), L"1");
     m_technician.answers[L"Data from more than one test"] = L"Proceed with Test";
     m_technician.answers[L"Do you wish to save"] = c.saveAnswer;
+    // A close asks first whether to end the running test: Yes.
+    m_technician.answers[L"Closing the program ends it"] = L"Yes";
     // Saved where it was opened from, over the file.
     const std::wstring opened = m_folder + L"\\maple-house.bld";
     m_technician.onDialog = [&](const Window& dialog) {
