@@ -190,6 +190,9 @@ void CTestGraph1::DrawLeakageGraph(CDC* pDC, const CRect& rcPlot, int bDrawMarks
     CFont axisFont;
     axisFont.CreateFont(h, 0, 0, 0, nWeight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, L"Arial");
+    // The legend's font, made only with a legend; it outlives RestoreDC,
+    // which deselects it.
+    CFont rowFont;
     const int nSaved = pDC->SaveDC();
     pDC->SelectObject(&axisPen);
     pDC->SelectObject(&axisFont);
@@ -296,7 +299,6 @@ void CTestGraph1::DrawLeakageGraph(CDC* pDC, const CRect& rcPlot, int bDrawMarks
         const int nBoxHeight = bHasP && bHasD ? 3 * h : 3 * h - (3 * h) / 2;
         const CRect rcBox(rcPlot.left + h, rcPlot.top + h, rcPlot.left + 11 * h, rcPlot.top + h + nBoxHeight);
         pDC->Rectangle(rcBox);
-        CFont rowFont;
         rowFont.CreateFont(static_cast<int>(12 * m), 0, 0, 0, nWeight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, L"Arial");
         pDC->SelectObject(&rowFont);
