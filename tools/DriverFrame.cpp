@@ -188,10 +188,10 @@ bool FrameOffers(const Window& window, const std::wstring& action)
     return std::find(actions.begin(), actions.end(), action) != actions.end();
 }
 
-void ClickFrameButton(const Window& window, const std::wstring& button)
+std::wstring ClickFrameButton(const Window& window, const std::wstring& button)
 {
-    RunOnDisplay("click " + XWindowOf(window) + " " + Quoted(Utf8(button)),
-                 L"a click on the " + button + L" button of the frame of " + window.Describe());
+    return Wide(RunOnDisplay("click " + XWindowOf(window) + " " + Quoted(Utf8(button)),
+                 L"a click on the " + button + L" button of the frame of " + window.Describe()));
 }
 
 void PressOnDisplay(const Window& window, const std::wstring& keys)

@@ -23,8 +23,8 @@ bool FrameOffers(const Window& window, const std::wstring& action);
 // A click of the mouse on a button of the frame's title bar, through the X
 // display, as a person's hand gives it: "close" (the rightmost button) or
 // "minimize" (the first of the buttons on the right). Fails when the frame
-// shows no such button.
-void ClickFrameButton(const Window& window, const std::wstring& button);
+// shows no such button. Returns where it clicked ("clicked at X,Y").
+std::wstring ClickFrameButton(const Window& window, const std::wstring& button);
 
 // Keys pressed on the X display ("alt+F4", in xdotool's names) with the
 // window activated first: the window manager sees them before the program,

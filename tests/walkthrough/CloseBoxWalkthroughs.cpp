@@ -19,6 +19,7 @@
 #include <iomanip>
 #include <iostream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -54,7 +55,28 @@ struct Row {
 };
 
 class CloseBoxOnScreen : public walkthrough::OnScreenTest {
+public:
+    // The program pauses a run whose station has not settled within two
+    // minutes of its own time, and the seconds a window's closes take while
+    // the fan adjusts count towards them. At the walkthroughs' usual rate
+    // that is 24 s of real time; at this rate it is 40 s, which the closes
+    // of a prompt (some seconds) leave ample on a busy machine.
+    static void SetUpTestSuite()
+    {
+        wchar_t rate[16] = {};
+        if (::GetEnvironmentVariableW(L"VUDADAR_CLOCK_RATE", rate, 16) > 0)
+            s_walkthroughRate = rate;
+        ::SetEnvironmentVariableW(L"VUDADAR_CLOCK_RATE", L"3");
+    }
+    static void TearDownTestSuite()
+    {
+        ::SetEnvironmentVariableW(L"VUDADAR_CLOCK_RATE",
+                                  s_walkthroughRate.empty() ? nullptr : s_walkthroughRate.c_str());
+    }
+
 protected:
+    static inline std::wstring s_walkthroughRate;
+
     // The window's name in the table: its title, and for a message box the
     // start of its text.
     static std::wstring NameOf(const Window& window)
@@ -87,6 +109,29 @@ protected:
         return kStayed;
     }
 
+    // Waits until the window has stayed in one place for a moment: a window
+    // placed again just after it opened (the grid is) would otherwise take a
+    // click meant for the close box where its frame used to be, on whatever
+    // lies there now.
+    static void WaitPlaced(const Window& window)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(5000);
+        RECT last = window.Rect();
+        auto since = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() < deadline) {
+            Pause(100);
+            if (!window.Exists())
+                return;
+            const RECT now = window.Rect();
+            if (!::EqualRect(&now, &last)) {
+                last = now;
+                since = std::chrono::steady_clock::now();
+            } else if (std::chrono::steady_clock::now() - since >= std::chrono::milliseconds(700)) {
+                return;
+            }
+        }
+    }
+
     // The three closes, each while the window is still there: the frame's
     // close box clicked (or, where the frame offers none, SC_CLOSE sent in
     // its place), Alt+F4 on the display, SC_CLOSE. Returns the row; the
@@ -95,6 +140,8 @@ protected:
     {
         Row row;
         row.window = NameOf(window);
+        WaitPlaced(window);
+        walkthrough::SaveScreen(m_folder, row.window);
         m_gauge->FanLog();
         std::vector<std::wstring> offers;
         try {
@@ -109,6 +156,7 @@ protected:
         if (row.offers.empty())
             row.offers = L"-";
         const bool bCloseBox = std::find(offers.begin(), offers.end(), L"close") != offers.end();
+        std::wstring clicked;
         struct Way {
             std::wstring* result;
             std::function<void()> close;
@@ -116,7 +164,7 @@ protected:
             {&row.closeBox,
              [&] {
                  if (bCloseBox)
-                     drive::ClickFrameButton(window, L"close");
+                     clicked = drive::ClickFrameButton(window, L"close");
                  else
                      window.Close();
              }},
@@ -142,6 +190,20 @@ protected:
             }
             *way.result = Outcome(window);
             bGone = *way.result != kStayed;
+            // A close that stays must not bring anything over the window
+            // either (a check run by the focus it moved, say).
+            if (!bGone && !window.IsEnabled()) {
+                walkthrough::SaveScreen(m_folder, row.window + L" - covered after a close");
+                std::wstring over;
+                for (const Window& w : m_program.Windows(Match::Class(L"#32770")))
+                    if (w != window && w.IsEnabled())
+                        over += NameOf(w) + L"\n";
+                ADD_FAILURE() << "something opened over " << drive::Utf8(row.window) << " at a close ("
+                              << drive::Utf8(clicked) << "):\n"
+                              << drive::Utf8(over) << drive::Utf8(m_program.Listing(false));
+                *way.result += L" (covered)";
+                bGone = true;
+            }
         }
         if (!bCloseBox)
             row.closeBox += L" (no close box: SC_CLOSE)";
@@ -262,11 +324,7 @@ protected:
 
 }  // namespace
 
-// Not yet run to its end: on a loaded machine the run outlasted the
-// technician's 240 s (the pressure-fluctuation pause came again and again
-// while each prompt was closed three ways), and the grid was found disabled
-// by the third close. Enabled once both are settled.
-TEST_F(CloseBoxOnScreen, DISABLED_NoCloseOfADialogOrMessageAnswersItOrStartsTheFan)
+TEST_F(CloseBoxOnScreen, NoCloseOfADialogOrMessageAnswersItOrStartsTheFan)
 {
     Start(std::make_unique<walkthrough::SimulatedGauge>(std::vector<std::string>{
         walkthrough::PlantLine(walkthrough::kBuildingC, walkthrough::kBuildingN, walkthrough::kNoisePa, "D")}));
@@ -291,10 +349,14 @@ TEST_F(CloseBoxOnScreen, DISABLED_NoCloseOfADialogOrMessageAnswersItOrStartsTheF
     // as the technician answers it; the run is paused once.
     bool bFanStarted = false;
     bool bPaused = false;
+    // Each window is closed the first time it comes: a pause that comes
+    // again (a station slow to settle) is answered at once.
+    std::set<std::wstring> closed;
     m_technician.onDialog = [&](const Window& dialog) {
         if (dialog.Text() != L"Test Pause")
             return false;
-        ExpectStays(dialog);
+        if (closed.insert(L"Test Pause").second)
+            ExpectStays(dialog);
         dialog.Click(IDC_PAUSE_PROCEED);
         dialog.WaitGone();
         return true;
@@ -304,6 +366,8 @@ TEST_F(CloseBoxOnScreen, DISABLED_NoCloseOfADialogOrMessageAnswersItOrStartsTheF
             return;
         // A message without buttons closes itself.
         if (!prompt.Find(Match::Class(L"Button")))
+            return;
+        if (!closed.insert(NameOf(prompt)).second)
             return;
         ExpectStays(prompt);
         if (!bFanStarted)
@@ -360,6 +424,12 @@ TEST_F(CloseBoxOnScreen, DISABLED_NoCloseOfADialogOrMessageAnswersItOrStartsTheF
 // A manual entry: the grid stays through every close, and so do the
 // warnings typed numbers bring; its baseline and environment pages end as
 // their Cancel does.
+//
+// Disabled for a fault it finds: the grid's close box, clicked as its first
+// close (at the box, 1267,50 on the 1280x1024 display), mostly takes the
+// grid's OK way: OK's check "Ring Configuration must be ..." opens over the
+// empty grid, or the grid goes. Closed first by SC_CLOSE and Alt+F4, then by
+// its close box, the grid stays. Enabled once the grid's close is mended.
 TEST_F(CloseBoxOnScreen, DISABLED_TheManualGridAndItsWarningsStayTheirPagesCancel)
 {
     Start(std::make_unique<walkthrough::SimulatedGauge>(std::vector<std::string>{
