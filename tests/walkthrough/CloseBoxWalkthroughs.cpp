@@ -425,11 +425,12 @@ TEST_F(CloseBoxOnScreen, NoCloseOfADialogOrMessageAnswersItOrStartsTheFan)
 // warnings typed numbers bring; its baseline and environment pages end as
 // their Cancel does.
 //
-// Disabled for a fault it finds: the grid's close box, clicked as its first
-// close (at the box, 1267,50 on the 1280x1024 display), mostly takes the
-// grid's OK way: OK's check "Ring Configuration must be ..." opens over the
-// empty grid, or the grid goes. Closed first by SC_CLOSE and Alt+F4, then by
-// its close box, the grid stays. Enabled once the grid's close is mended.
+// Disabled for a fault it finds: the grid is owned by the main window, so
+// the test screen behind it stays enabled, and the screen's own close box
+// (at 1267,50 on the 1280x1024 display, where this test's click landed)
+// leaves the screen under the grid: the grid's OK check "Ring Configuration
+// must be ..." opens over it, or the grid goes. Enabled once the grid
+// belongs to the screen and disables it while it is up.
 TEST_F(CloseBoxOnScreen, DISABLED_TheManualGridAndItsWarningsStayTheirPagesCancel)
 {
     Start(std::make_unique<walkthrough::SimulatedGauge>(std::vector<std::string>{
