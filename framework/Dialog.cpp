@@ -254,16 +254,17 @@ bool CDialog::HasCloseWay() const
 // would end the dialog with IDCANCEL, which its caller may read as any other
 // answer. Such a close goes where Esc goes instead: a dialog that must be
 // answered swallows Esc and so stays open; one that Esc leaves through its
-// hidden Cancel button is left the same way.
+// hidden Cancel button is left the same way. The Esc is the dialog's own,
+// never its focused control's: a multi-line edit answers Esc with another
+// close to its dialog, and would so keep the two trading them for ever.
 void CDialog::OnClose()
 {
     if (HasCloseWay()) {
         Default();
         return;
     }
-    const HWND hFocus = ::GetFocus();
     MSG msg{};
-    msg.hwnd = hFocus != nullptr && (hFocus == m_hWnd || ::IsChild(m_hWnd, hFocus)) ? hFocus : m_hWnd;
+    msg.hwnd = m_hWnd;
     msg.message = WM_KEYDOWN;
     msg.wParam = VK_ESCAPE;
     msg.lParam = 0x00010001;  // one press of the key, scan code 1

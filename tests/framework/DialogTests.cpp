@@ -412,6 +412,31 @@ TEST_F(DialogTest, CloseTakesTheCancelWayOnlyWhereTheDialogOffersOne)
     }
 }
 
+// A multi-line edit answers Esc by closing its dialog. Where the dialog has
+// no close way, that close goes where Esc goes: the dialog's own Esc, not
+// the edit's, which would close it again, and again.
+TEST_F(DialogTest, EscInAMultiLineEditEndsADialogWithoutACloseBoxOnce)
+{
+    CTestDialog dlg(false, nullptr, false, true);
+    bool bOpenAfterEsc = false;
+    dlg.AddStep([](CTestDialog& d) {
+        const HWND hText = ::CreateWindowExW(0, L"EDIT", L"text", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, 0,
+                                             0, 80, 40, d.m_hWnd, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+        ::SetFocus(hText);
+        ::PostMessageW(hText, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+        ::PostMessageW(hText, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+    });
+    for (int i = 0; i < 6; ++i)
+        dlg.AddStep([](CTestDialog&) {});
+    dlg.AddStep([&](CTestDialog& d) {
+        bOpenAfterEsc = d.IsModal() && ::IsWindowVisible(d.m_hWnd);
+        d.EndDialog(77);
+    });
+    ExpectRun();
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_FALSE(bOpenAfterEsc);
+}
+
 TEST_F(DialogTest, TypingInTheModalLoopGoesThroughTheDialogToTheControl)
 {
     CTestDialog dlg;
