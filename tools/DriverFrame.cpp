@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "tools/LinuxSide.h"
+
 namespace drive {
 
 namespace {
@@ -54,55 +56,10 @@ keys)
 esac
 )SH";
 
-std::string UnixPathOf(const std::wstring& path)
-{
-    using Convert = char*(CDECL*)(const wchar_t*);
-    const auto convert = reinterpret_cast<Convert>(reinterpret_cast<void (*)()>(
-        ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (convert == nullptr)
-        return {};
-    char* psz = convert(path.c_str());
-    if (psz == nullptr)
-        return {};
-    std::string unix(psz);
-    ::HeapFree(::GetProcessHeap(), 0, psz);
-    return unix;
-}
-
-std::string Quoted(const std::string& s)
-{
-    std::string q = "'";
-    for (char ch : s)
-        q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-    return q + "'";
-}
-
-std::string ReadWhole(const std::wstring& path)
-{
-    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return {};
-    std::string bytes;
-    char buffer[4096];
-    DWORD nRead = 0;
-    while (::ReadFile(h, buffer, sizeof buffer, &nRead, nullptr) && nRead > 0)
-        bytes.append(buffer, nRead);
-    ::CloseHandle(h);
-    return bytes;
-}
-
-bool WriteWhole(const std::wstring& path, const std::string& bytes)
-{
-    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD nWritten = 0;
-    const bool bOk = ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &nWritten, nullptr) &&
-                     nWritten == bytes.size();
-    ::CloseHandle(h);
-    return bOk;
-}
+using linuxside::ReadWhole;
+using linuxside::ShellQuoted;
+using linuxside::UnixPathOf;
+using linuxside::WriteWhole;
 
 // The X window Wine made for a top-level window.
 std::string XWindowOf(const Window& window)
@@ -133,9 +90,9 @@ std::string RunOnDisplay(const std::string& args, const std::wstring& what)
     const std::string unixAnswer = UnixPathOf(answer);
     if (unixScript.empty() || unixAnswer.empty())
         throw Failure(what + L": the X display is reached only under Wine");
-    const std::string part = Quoted(unixAnswer + ".part");
-    const std::string line = "sh " + Quoted(unixScript) + " " + args + " >" + part + " 2>&1; echo exit $? >>" + part +
-                             "; mv " + part + " " + Quoted(unixAnswer);
+    const std::string part = ShellQuoted(unixAnswer + ".part");
+    const std::string line = "sh " + ShellQuoted(unixScript) + " " + args + " >" + part + " 2>&1; echo exit $? >>" + part +
+                             "; mv " + part + " " + ShellQuoted(unixAnswer);
     // (No double quote inside: the line is one quoted argument of sh.)
     std::wstring command = L"Z:\\bin\\sh -c \"" + Wide(line) + L"\"";
     STARTUPINFOW si{};
@@ -190,13 +147,13 @@ bool FrameOffers(const Window& window, const std::wstring& action)
 
 std::wstring ClickFrameButton(const Window& window, const std::wstring& button)
 {
-    return Wide(RunOnDisplay("click " + XWindowOf(window) + " " + Quoted(Utf8(button)),
+    return Wide(RunOnDisplay("click " + XWindowOf(window) + " " + ShellQuoted(Utf8(button)),
                  L"a click on the " + button + L" button of the frame of " + window.Describe()));
 }
 
 void PressOnDisplay(const Window& window, const std::wstring& keys)
 {
-    RunOnDisplay("keys " + XWindowOf(window) + " " + Quoted(Utf8(keys)),
+    RunOnDisplay("keys " + XWindowOf(window) + " " + ShellQuoted(Utf8(keys)),
                  L"the keys " + keys + L" on the display, to " + window.Describe());
 }
 

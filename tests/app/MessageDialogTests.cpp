@@ -132,25 +132,13 @@ TEST_F(MessageDialogTest, ACloseAnswersOnlyAsCancelDoesAndOtherwiseLeavesTheBoxO
     const int kCloseResult[12] = {0, IDCANCEL, 0, 0, 0, IDCANCEL, 0, IDNO, 0, 0, 0, 0};
     for (int nKind = 0; nKind < 12; ++nKind)
         EXPECT_EQ(kCloseResult[nKind], GetMessageCloseResult(nKind)) << "kind " << nKind;
-    struct Close {
-        const char* how;
-        UINT nMessage;
-        WPARAM wParam;
-        LPARAM lParam;
-    } closes[] = {
-        {"WM_CLOSE", WM_CLOSE, 0, 0},
-        {"SC_CLOSE", WM_SYSCOMMAND, SC_CLOSE, 0},
-        {"Alt+F4", WM_SYSKEYDOWN, VK_F4, 0x203E0001},
-    };
-    for (const Close& close : closes) {
+    for (const CloseGesture& close : kCloseGestures) {
         for (int nKind : {0, 4, 7, 9, 1}) {
             SCOPED_TRACE(testing::Message() << close.how << ", kind " << nKind);
             bool bOpenAfterClose = false;
             const int nResult = Run(0, L"Close test", IDI_MESSAGE_NOTE, nKind, kNoHelp,
                                     {[&](HWND h) {
-                                         const HWND hFocus = ::GetFocus();
-                                         ::PostMessageW(close.nMessage == WM_SYSKEYDOWN && hFocus ? hFocus : h,
-                                                        close.nMessage, close.wParam, close.lParam);
+                                         close.Send(h);
                                      },
                                      [](HWND) {}, [](HWND) {},
                                      [&](HWND h) {

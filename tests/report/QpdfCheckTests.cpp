@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/QpdfCheck.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -39,17 +40,6 @@ std::string SmallPdf()
     return pdf;
 }
 
-bool Write(const std::wstring& path, const std::string& bytes)
-{
-    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD nWritten = 0;
-    const BOOL bWritten = ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &nWritten, nullptr);
-    ::CloseHandle(h);
-    return bWritten && nWritten == bytes.size();
-}
-
 }  // namespace
 
 // Enough files at paths long enough that one command line naming them all
@@ -74,7 +64,7 @@ TEST(QpdfCheck, ManyFilesAtLongPathsEachGetTheirOwnAnswer)
     for (size_t i = 0; i < kFiles; ++i) {
         files.push_back(folder + L"\\report-" + std::to_wstring(i) + L"-" + std::wstring(40, L'p') + L".pdf");
         ASSERT_LT(files.back().size(), static_cast<size_t>(MAX_PATH));
-        ASSERT_TRUE(Write(files.back(), i == kDamaged ? damaged : good)) << i;
+        ASSERT_TRUE(WriteBytes(files.back(), i == kDamaged ? damaged : good)) << i;
         nCharacters += files.back().size();
     }
     ASSERT_GT(nCharacters, 32767u);

@@ -130,6 +130,27 @@ private:
     bool m_bSwitched = false;
 };
 
+// The ways a close reaches a window: the window manager's close box (its
+// WM_CLOSE, or SC_CLOSE from the window menu) and Alt+F4 as the keyboard
+// gives it (F4 with the context bit set, sent where the focus is).
+struct CloseGesture {
+    const char* how;
+    UINT nMessage;
+    WPARAM wParam;
+    LPARAM lParam;
+    // Posts the close to the window, or the key to its focused control.
+    void Send(HWND hWnd) const
+    {
+        const HWND hFocus = ::GetFocus();
+        ::PostMessageW(nMessage == WM_SYSKEYDOWN && hFocus != nullptr ? hFocus : hWnd, nMessage, wParam, lParam);
+    }
+};
+inline constexpr CloseGesture kCloseGestures[] = {
+    {"WM_CLOSE", WM_CLOSE, 0, 0},
+    {"SC_CLOSE", WM_SYSCOMMAND, SC_CLOSE, 0},
+    {"Alt+F4", WM_SYSKEYDOWN, VK_F4, 0x203E0001},
+};
+
 // A DLGTEMPLATE and its items, laid out as the dialog manager reads them.
 class CMemoryDialogTemplate {
 public:

@@ -114,26 +114,14 @@ TEST_F(PauseDialog, ResultsOfTheChoicesAndEscSwallowed)
 // again) and stopping. The dialog stays, and only its buttons decide.
 TEST_F(PauseDialog, ACloseLeavesItOpenForItsButtons)
 {
-    struct Close {
-        const char* how;
-        UINT nMessage;
-        WPARAM wParam;
-        LPARAM lParam;
-    } closes[] = {
-        {"WM_CLOSE", WM_CLOSE, 0, 0},
-        {"SC_CLOSE", WM_SYSCOMMAND, SC_CLOSE, 0},
-        {"Alt+F4", WM_SYSKEYDOWN, VK_F4, 0x203E0001},
-    };
-    for (const Close& close : closes) {
+    for (const CloseGesture& close : kCloseGestures) {
         SCOPED_TRACE(close.how);
         CTestPauseDialog dialog;
         bool bOpenAfterClose = false;
         LONG_PTR nStyle = 0;
         const INT_PTR nResult = Run(dialog, {[&](HWND h) {
                                                  nStyle = ::GetWindowLongPtrW(h, GWL_STYLE);
-                                                 const HWND hFocus = ::GetFocus();
-                                                 ::PostMessageW(close.nMessage == WM_SYSKEYDOWN && hFocus ? hFocus : h,
-                                                                close.nMessage, close.wParam, close.lParam);
+                                                 close.Send(h);
                                              },
                                              [](HWND) {}, [](HWND) {},
                                              [&](HWND h) {

@@ -210,17 +210,7 @@ TEST_F(RingDialogs, YesAndNoKeysOnlyInTheTargetCheck)
 // second answer).
 TEST_F(RingDialogs, ACloseLeavesEitherRingDialogOpen)
 {
-    struct Close {
-        const char* how;
-        UINT nMessage;
-        WPARAM wParam;
-        LPARAM lParam;
-    } closes[] = {
-        {"WM_CLOSE", WM_CLOSE, 0, 0},
-        {"SC_CLOSE", WM_SYSCOMMAND, SC_CLOSE, 0},
-        {"Alt+F4", WM_SYSKEYDOWN, VK_F4, 0x203E0001},
-    };
-    for (const Close& close : closes) {
+    for (const CloseGesture& close : kCloseGestures) {
         for (int nDialog = 0; nDialog < 3; ++nDialog) {
             SCOPED_TRACE(testing::Message() << close.how << ", dialog " << nDialog);
             CRingTypeDialog ringType;
@@ -236,8 +226,7 @@ TEST_F(RingDialogs, ACloseLeavesEitherRingDialogOpen)
                 Run(dialog, nDialog == 0 ? IDD_RING_TYPE : IDD_CHANGE_RING,
                     {[&](HWND h) {
                          EXPECT_EQ(0, ::GetWindowLongPtrW(h, GWL_STYLE) & WS_SYSMENU) << "a close box";
-                         const HWND hTarget = close.nMessage == WM_SYSKEYDOWN && ::GetFocus() != nullptr ? ::GetFocus() : h;
-                         ::PostMessageW(hTarget, close.nMessage, close.wParam, close.lParam);
+                         close.Send(h);
                      },
                      [](HWND) {}, [](HWND) {},
                      [&](HWND h) {
