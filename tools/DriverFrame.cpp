@@ -16,6 +16,8 @@ namespace {
 //   offers  <xid>           the frame's allowed actions, one a line
 //   click   <xid> <button>  "clicked <button> at X,Y"
 //   keys    <xid> <keys>    "pressed <keys>"
+//   caption <xid> [png]     the caption in the title bar, as key=value lines
+//                           (a picture of the title bar kept when it is cut)
 const char kFrameScript[] = R"SH(
 xid="$2"
 what="$3"
@@ -52,6 +54,162 @@ click)
 keys)
   xdotool windowactivate "$xid" >/dev/null 2>&1; sleep 0.3
   xdotool key --clearmodifiers "$what" && echo "pressed $what"
+  ;;
+caption)
+  # (The shims of a Python version manager take seconds to start.)
+  py=/usr/bin/python3; [ -x "$py" ] || py=python3
+  "$py" - "$xid" "$what" <<'PY'
+import ctypes, os, re, subprocess, sys
+import xml.etree.ElementTree as ET
+
+xid = int(sys.argv[1], 0)
+picture = sys.argv[2] if len(sys.argv) > 2 else ''
+c_p = ctypes.c_void_p
+x11 = ctypes.CDLL('libX11.so.6')
+gobject = ctypes.CDLL('libgobject-2.0.so.0')
+pango = ctypes.CDLL('libpango-1.0.so.0')
+pangoxft = ctypes.CDLL('libpangoxft-1.0.so.0')
+def declare(lib, name, res, *args):
+    f = getattr(lib, name)
+    f.restype = res
+    f.argtypes = list(args)
+    return f
+declare(x11, 'XOpenDisplay', c_p, ctypes.c_char_p)
+declare(x11, 'XDefaultScreen', ctypes.c_int, c_p)
+declare(x11, 'XInternAtom', ctypes.c_ulong, c_p, ctypes.c_char_p, ctypes.c_int)
+declare(x11, 'XGetWindowProperty', ctypes.c_int, c_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long,
+        ctypes.c_long, ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
+        ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(c_p))
+declare(x11, 'XFree', ctypes.c_int, c_p)
+declare(pangoxft, 'pango_xft_get_font_map', c_p, c_p, ctypes.c_int)
+declare(pango, 'pango_font_map_create_context', c_p, c_p)
+declare(pango, 'pango_layout_new', c_p, c_p)
+declare(pango, 'pango_font_description_new', c_p)
+declare(pango, 'pango_font_description_set_family', None, c_p, ctypes.c_char_p)
+declare(pango, 'pango_font_description_set_weight', None, c_p, ctypes.c_int)
+declare(pango, 'pango_font_description_set_style', None, c_p, ctypes.c_int)
+declare(pango, 'pango_font_description_set_size', None, c_p, ctypes.c_int)
+declare(pango, 'pango_layout_set_font_description', None, c_p, c_p)
+declare(pango, 'pango_layout_set_single_paragraph_mode', None, c_p, ctypes.c_int)
+declare(pango, 'pango_layout_set_text', None, c_p, ctypes.c_char_p, ctypes.c_int)
+declare(pango, 'pango_layout_set_width', None, c_p, ctypes.c_int)
+declare(pango, 'pango_layout_set_ellipsize', None, c_p, ctypes.c_int)
+declare(pango, 'pango_layout_is_ellipsized', ctypes.c_int, c_p)
+declare(pango, 'pango_layout_get_extents', None, c_p, c_p, c_p)
+
+dpy = x11.XOpenDisplay(None)
+if not dpy:
+    sys.exit('no X display')
+
+def text_property(window, name):
+    atom = x11.XInternAtom(dpy, name, 0)
+    kind, fmt, n, left, data = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong(), c_p()
+    if x11.XGetWindowProperty(dpy, window, atom, 0, 4096, 0, 0, ctypes.byref(kind), ctypes.byref(fmt),
+                              ctypes.byref(n), ctypes.byref(left), ctypes.byref(data)) != 0 or not data:
+        return None
+    raw = ctypes.string_at(data, n.value) if fmt.value == 8 else b''
+    x11.XFree(data)
+    return raw.decode('utf-8', 'replace') if kind.value else None
+
+def run(*args):
+    return subprocess.run(args, capture_output=True, text=True).stdout
+
+# The caption as the program gave it to the frame.
+caption = text_property(xid, b'_NET_WM_NAME')
+if caption is None:
+    caption = text_property(xid, b'WM_NAME') or ''
+
+# The frame: the window that holds the client; its title bar lies in the
+# top extent, the label (where the caption is drawn) is its widest part.
+frame = re.search(r'Parent window id: (0x[0-9a-f]+)', run('xwininfo', '-children', '-id', hex(xid)))
+root = re.search(r'Root window id: (0x[0-9a-f]+)', run('xwininfo', '-children', '-id', hex(xid)))
+if not frame or not root or frame.group(1) == root.group(1):
+    sys.exit('no frame around %s' % hex(xid))
+frame = frame.group(1)
+extents = run('xprop', '-id', hex(xid), '-notype', '_NET_FRAME_EXTENTS').split('=')[-1]
+extents = [int(v) for v in re.findall(r'\d+', extents)]
+top = extents[2] if len(extents) == 4 else 0
+geometry = re.compile(r'^( *)(0x[0-9a-f]+) .* (\d+)x(\d+)\+(-?\d+)\+(-?\d+) +\+-?\d+\+-?\d+$')
+windows = []
+for line in run('xwininfo', '-tree', '-id', frame).splitlines():
+    m = geometry.match(line)
+    if m:
+        windows.append((len(m.group(1)), m.group(2)) + tuple(int(m.group(n)) for n in range(3, 7)))
+frame_width = int(re.search(r'Width: (\d+)', run('xwininfo', '-id', frame)).group(1))
+title = None
+for i, (depth, wid, w, h, x, y) in enumerate(windows):
+    if depth == 5 and y + h <= top and (title is None or w * h > title[2] * title[3]):
+        title = (i, wid, w, h)
+label = None
+if title is not None:
+    for depth, wid, w, h, x, y in windows[title[0] + 1:]:
+        if depth <= 5:
+            break
+        if depth == 8 and h * 2 > title[3] and (label is None or w > label[1]):
+            label = (wid, w)
+if label is None or 'IsViewable' not in run('xwininfo', '-id', label[0]):
+    sys.exit('no title bar in the frame of %s' % hex(xid))
+
+# The title font: the window manager's configuration file for the active
+# window's title, else its built-in font.
+family, size, weight, slant = 'arial,sans', 8, 'bold', 'normal'
+environ = {}
+pid = re.search(r'= (\d+)', run('xprop', '-root', '-notype', '_OPENBOX_PID'))
+if pid:
+    try:
+        with open('/proc/%s/environ' % pid.group(1), 'rb') as f:
+            environ = dict(e.decode(errors='replace').split('=', 1) for e in f.read().split(b'\0') if b'=' in e)
+    except OSError:
+        pass
+home = environ.get('HOME', os.environ.get('HOME', ''))
+config = re.search(r'= "(.*)"', run('xprop', '-root', '-notype', '_OB_CONFIG_FILE'))
+places = [config.group(1)] if config else []
+places.append(os.path.join(environ.get('XDG_CONFIG_HOME') or os.path.join(home, '.config'), 'openbox', 'rc.xml'))
+places += [os.path.join(d, 'openbox', 'rc.xml') for d in (environ.get('XDG_CONFIG_DIRS') or '/etc/xdg').split(':')]
+for place in places:
+    if os.path.isfile(place):
+        ns = {'o': 'http://openbox.org/3.4/rc'}
+        for font in ET.parse(place).getroot().iterfind('o:theme/o:font', ns):
+            if font.get('place', '').lower() == 'activewindow':
+                family = font.findtext('o:name', family, ns).strip()
+                size = int(font.findtext('o:size', str(size), ns).strip())
+                weight = font.findtext('o:weight', weight, ns).strip().lower()
+                slant = font.findtext('o:slant', slant, ns).strip().lower()
+        break
+
+# Measured as the window manager measures and draws it: Pango on this
+# display, the caption cut with an ellipsis where it is wider than the
+# label less a 2-pixel edge each side (a parent-relative label, as the
+# theme's).
+context = pango.pango_font_map_create_context(pangoxft.pango_xft_get_font_map(dpy, x11.XDefaultScreen(dpy)))
+layout = pango.pango_layout_new(context)
+description = pango.pango_font_description_new()
+pango.pango_font_description_set_family(description, family.encode())
+pango.pango_font_description_set_weight(description, {'light': 300, 'normal': 400, 'semibold': 600, 'bold': 700,
+                                                      'ultrabold': 800}.get(weight, 400))
+pango.pango_font_description_set_style(description, {'italic': 2, 'oblique': 1}.get(slant, 0))
+pango.pango_font_description_set_size(description, size * 1024)
+pango.pango_layout_set_font_description(layout, description)
+pango.pango_layout_set_single_paragraph_mode(layout, 1)
+pango.pango_layout_set_text(layout, caption.encode(), -1)
+
+class Rectangle(ctypes.Structure):
+    _fields_ = [('x', ctypes.c_int), ('y', ctypes.c_int), ('width', ctypes.c_int), ('height', ctypes.c_int)]
+logical = Rectangle()
+pango.pango_layout_get_extents(layout, None, ctypes.byref(logical))
+room = label[1] - 4
+pango.pango_layout_set_width(layout, room * 1024)
+pango.pango_layout_set_ellipsize(layout, 2)
+print('caption=' + caption)
+print('font=%s %s %s %d' % (family, weight, slant, size))
+print('frame=%d' % frame_width)
+print('room=%d' % room)
+print('text=%d' % ((logical.width + 1023) // 1024))
+cut = pango.pango_layout_is_ellipsized(layout)
+print('cut=%d' % cut)
+if cut and picture:
+    run('import', '-window', title[1], picture)
+PY
   ;;
 esac
 )SH";
@@ -155,6 +313,49 @@ void PressOnDisplay(const Window& window, const std::wstring& keys)
 {
     RunOnDisplay("keys " + XWindowOf(window) + " " + ShellQuoted(Utf8(keys)),
                  L"the keys " + keys + L" on the display, to " + window.Describe());
+}
+
+FrameTitle TitleInFrame(const Window& window, const std::wstring& picture)
+{
+    std::string args = "caption ";
+    args += XWindowOf(window);
+    if (!picture.empty()) {
+        const std::string unixPicture = UnixPathOf(picture);
+        if (!unixPicture.empty()) {
+            args += ' ';
+            args += Quoted(unixPicture);
+        }
+    }
+    const std::string output = RunOnDisplay(args, L"the caption in the frame of " + window.Describe());
+    FrameTitle title;
+    std::istringstream lines(output);
+    int nFields = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t at = line.find('=');
+        if (at == std::string::npos)
+            continue;
+        const std::string key = line.substr(0, at);
+        const std::string value = line.substr(at + 1);
+        ++nFields;
+        if (key == "caption")
+            title.caption = Wide(value);
+        else if (key == "font")
+            title.font = Wide(value);
+        else if (key == "frame")
+            title.frameWidth = std::stoi(value);
+        else if (key == "room")
+            title.room = std::stoi(value);
+        else if (key == "text")
+            title.textWidth = std::stoi(value);
+        else if (key == "cut")
+            title.cut = value != "0";
+        else
+            --nFields;
+    }
+    if (nFields != 6)
+        throw Failure(L"the caption in the frame of " + window.Describe() + L": an answer without all its figures: " +
+                      Wide(output));
+    return title;
 }
 
 }  // namespace drive

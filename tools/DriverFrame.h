@@ -31,4 +31,24 @@ std::wstring ClickFrameButton(const Window& window, const std::wstring& button);
 // as it does a person's.
 void PressOnDisplay(const Window& window, const std::wstring& keys);
 
+// The window's caption as the window manager's title bar shows it. The
+// frame, not the program, lays the caption out: in the window manager's
+// title font, in the room its label leaves between the frame's icon and
+// buttons, cut with an ellipsis where it is wider. The caption is measured
+// as the window manager measures it (Pango on the display, the title font
+// of its configuration), the room read off the frame's label window.
+struct FrameTitle {
+    std::wstring caption;  // as the program gave it to the frame
+    std::wstring font;     // the title font: family, weight, slant, points
+    int frameWidth = 0;    // the whole frame's width (pixels)
+    int room = 0;          // the width the label draws text in
+    int textWidth = 0;     // the caption's width in the title font
+    bool cut = false;      // shown shortened, with an ellipsis
+};
+
+// picture (a Windows path), when given, receives a PNG of the title bar if
+// the caption is cut.
+FrameTitle TitleInFrame(const Window& window, const std::wstring& picture = L"");
+
 }  // namespace drive
+

@@ -26,6 +26,11 @@
 // is also dragged to the shape it has on a wide display, where the pages'
 // height sets their scale. Each surveyed window's picture is kept in the
 // test's folder, named by the screen's and the main window's size.
+//
+// Each surveyed window's caption must also read whole in the title bar the
+// window manager draws for it: the frame lays the caption out in its own
+// font, between its icon and buttons, and cuts one too wide for that room
+// with an ellipsis (drive::TitleInFrame measures both on the display).
 #include <windows.h>
 
 #include <dlgs.h>
@@ -45,6 +50,7 @@
 #include "tests/walkthrough/DeviceTest.h"
 #include "tests/walkthrough/OnScreen.h"
 #include "tests/walkthrough/Walkthrough.h"
+#include "tools/DriverFrame.h"
 
 using drive::Match;
 using drive::Window;
@@ -537,15 +543,43 @@ public:
                 ch = L'-';
         window.Shot(m_folder + L"\\" + file + L".png");
         ++m_nWindows;
+        CheckCaption(window, name, file);
         CheckControls(window, name, picture, 0);
+    }
+
+    // The window's caption in its frame's title bar, when it has one of its
+    // own (a top-level window with a caption; the pages inside the main
+    // window have none).
+    void CheckCaption(const Window& window, const std::wstring& name, const std::wstring& file)
+    {
+        const LONG style = GetWindowLongW(window.Handle(), GWL_STYLE);
+        if ((style & WS_CHILD) != 0 || (style & WS_CAPTION) != WS_CAPTION)
+            return;
+        const drive::FrameTitle title = drive::TitleInFrame(window, m_folder + L"\\" + file + L" - title bar.png");
+        ++m_nCaptions;
+        const int spare = title.room - title.textWidth;
+        if (m_nCaptions == 1 || spare < m_nLeastSpare) {
+            m_nLeastSpare = spare;
+            m_strLeastSpare = name;
+        }
+        if (title.cut)
+            Find(name, L"its caption \"" + title.caption +
+                           L"\" is cut in its frame: the window manager's title font (" + title.font +
+                           L") needs " + std::to_wstring(title.textWidth) +
+                           L" pixels for it, the title bar of the frame " + std::to_wstring(title.frameWidth) +
+                           L" pixels wide leaves it " + std::to_wstring(title.room));
     }
 
     const std::vector<std::wstring>& Findings() const { return m_findings; }
     int Windows() const { return m_nWindows; }
     std::wstring Summary() const
     {
-        return m_size + L": " + std::to_wstring(m_nWindows) + L" windows, " + std::to_wstring(m_nTexts) +
-               L" texts measured";
+        std::wstring out = m_size + L": " + std::to_wstring(m_nWindows) + L" windows, " + std::to_wstring(m_nTexts) +
+                           L" texts measured, " + std::to_wstring(m_nCaptions) + L" captions in their frames";
+        if (m_nCaptions > 0)
+            out += L" (the least room to spare " + std::to_wstring(m_nLeastSpare) + L" pixels, " + m_strLeastSpare +
+                   L")";
+        return out;
     }
     std::wstring Report() const
     {
@@ -763,6 +797,10 @@ private:
     std::vector<std::wstring> m_findings;
     int m_nWindows = 0;
     int m_nTexts = 0;
+    int m_nCaptions = 0;
+    // The caption with the least room to spare in its title bar.
+    int m_nLeastSpare = 0;
+    std::wstring m_strLeastSpare;
 };
 
 }  // namespace
@@ -799,6 +837,7 @@ protected:
             m_folder, GetParam().wide ? screen + L" main window " + std::to_wstring(main.right - main.left) + L"x" +
                                             std::to_wstring(main.bottom - main.top)
                                       : screen);
+        m_survey->CheckCaption(m_main, L"Main window", screen + L" - Main window");
     }
 
     void TearDown() override
@@ -923,8 +962,8 @@ protected:
 // A new manual test from the Test Standard Selection to the manual data
 // grid and the dialogs it opens, under EN 13829 with flows in m³/h, with
 // the fan calibration, a help panel and the zonal set-up on the way; then
-// the same grid's environment page under ASTM E779; and the dialogs of the
-// Options menu.
+// the same grid's environment page under ASTM E779 and under ISO 9972 (its
+// caption the longest); and the dialogs of the Options menu.
 TEST_P(LayoutSurveyOnScreen, TheNewTestPagesTheManualGridAndTheOptions)
 {
     // Flows in m³/h: the grid's longest column heading.
@@ -983,6 +1022,15 @@ TEST_P(LayoutSurveyOnScreen, TheNewTestPagesTheManualGridAndTheOptions)
     SurveyDialogOf(astmGrid, IDC_MANUAL_ENVIRONMENT, L"Temperature and Altitude", IDOK);
     astmGrid.Click(IDOK);
     astmGrid.WaitGone();
+
+    if (SurveysFixedDialogs()) {
+        Goto(L"Test Settings", L"Test Settings").Child(IDC_SETTINGS_STANDARD_LIST).Select(L"ISO 9972-15");
+        Goto(L"Test Graph", L"Test Graph").Click(IDC_TG_DATA_TABLE);
+        const Window isoGrid = SurveyTitled(L"Manual Text Data Entry", L"Manual Text Data Entry ISO 9972");
+        SurveyDialogOf(isoGrid, IDC_MANUAL_ENVIRONMENT, L"ISO 9972 Temperature and Barometric Pressure", IDOK);
+        isoGrid.Click(IDOK);
+        isoGrid.WaitGone();
+    }
 
     SurveyMenuDialog({L"Options", L"Business Info"}, L"Business Info", IDCANCEL);
     SurveyMenuDialog({L"Options", L"Equipment Info"}, L"Equipment Information", IDCANCEL);
