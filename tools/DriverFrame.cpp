@@ -323,7 +323,7 @@ FrameTitle TitleInFrame(const Window& window, const std::wstring& picture)
         const std::string unixPicture = UnixPathOf(picture);
         if (!unixPicture.empty()) {
             args += ' ';
-            args += Quoted(unixPicture);
+            args += ShellQuoted(unixPicture);
         }
     }
     const std::string output = RunOnDisplay(args, L"the caption in the frame of " + window.Describe());
