@@ -423,15 +423,9 @@ TEST_F(CloseBoxOnScreen, NoCloseOfADialogOrMessageAnswersItOrStartsTheFan)
 
 // A manual entry: the grid stays through every close, and so do the
 // warnings typed numbers bring; its baseline and environment pages end as
-// their Cancel does.
-//
-// Disabled for a fault it finds: the grid is owned by the main window, so
-// the test screen behind it stays enabled, and the screen's own close box
-// (at 1267,50 on the 1280x1024 display, where this test's click landed)
-// leaves the screen under the grid: the grid's OK check "Ring Configuration
-// must be ..." opens over it, or the grid goes. Enabled once the grid
-// belongs to the screen and disables it while it is up.
-TEST_F(CloseBoxOnScreen, DISABLED_TheManualGridAndItsWarningsStayTheirPagesCancel)
+// their Cancel does. The test screen behind the grid takes no close while
+// the grid is up (its close box would leave the screen under the grid).
+TEST_F(CloseBoxOnScreen, TheManualGridAndItsWarningsStayTheirPagesCancel)
 {
     Start(std::make_unique<walkthrough::SimulatedGauge>(std::vector<std::string>{
         walkthrough::PlantLine(walkthrough::kBuildingC, walkthrough::kBuildingN, walkthrough::kNoisePa, "D")}));
