@@ -609,6 +609,10 @@ TEST_F(DialogTest, APageBehindAModalDialogKeepsItsPlaceThroughACloseAndTheMainWi
             seen.bMainEnabled = mainWnd.IsWindowEnabled() != FALSE;
             page.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
             page.SendMessage(WM_CLOSE, 0, 0);
+        });
+        // After what the closes posted (the dialog manager posts a close's
+        // Cancel).
+        dlg.AddStep([&](CTestDialog& d) {
             seen.bPageShownAfterCloses = ::IsWindow(page) && page.IsWindowVisible();
             d.EndDialog(IDOK);
         });
@@ -623,6 +627,7 @@ TEST_F(DialogTest, APageBehindAModalDialogKeepsItsPlaceThroughACloseAndTheMainWi
         EXPECT_TRUE(page.IsWindowEnabled()) << what;
     }
     page.SendMessage(WM_CLOSE, 0, 0);
+    PumpMessages();
     EXPECT_FALSE(page.IsWindowVisible()) << "the page took no close with nothing over it";
     app.m_pMainWnd = nullptr;
 }
