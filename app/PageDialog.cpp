@@ -151,26 +151,6 @@ void CPageDialog::PlaceOverOwner()
     ::SetWindowPos(m_hWnd, nullptr, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-INT_PTR CPageDialog::DoModalOverPage(CWnd* pPage)
-{
-    const HWND hPage = pPage != nullptr ? pPage->GetSafeHwnd() : nullptr;
-    if (hPage == nullptr || !::IsWindowVisible(hPage) || !::IsWindowEnabled(hPage))
-        return DoModal();
-    // The main window first: as it is disabled it brings its pages above
-    // itself, before the dialog shows over the page.
-    const HWND hMain = ::GetAncestor(hPage, GA_ROOTOWNER);
-    const bool bMainDisabled = hMain != nullptr && hMain != hPage && ::IsWindowEnabled(hMain);
-    if (bMainDisabled)
-        ::EnableWindow(hMain, FALSE);
-    CWnd* pParent = m_pParentWnd;
-    m_pParentWnd = pPage;
-    const INT_PTR nResult = DoModal();
-    m_pParentWnd = pParent;
-    if (bMainDisabled && ::IsWindow(hMain))
-        ::EnableWindow(hMain, TRUE);
-    return nResult;
-}
-
 HWND CPageDialog::GetPageChild(HWND hWnd) const
 {
     if (m_hWnd == nullptr)

@@ -30,14 +30,6 @@ public:
     BOOL OnInitDialog() override;
     // A modal dialog's place over the window it belongs to.
     void PlaceOverOwner();
-    // DoModal for a dialog opened from a modeless page (the test screen):
-    // it belongs to the page, which it disables, and the main window is
-    // disabled too. Owned by the main window instead, it would leave the
-    // page working under it: the page's own focus changes (the view's timer
-    // refreshes its buttons) would activate it and bring it over the dialog,
-    // and a second click could open the dialog again. Without an open page,
-    // an ordinary DoModal.
-    INT_PTR DoModalOverPage(CWnd* pPage);
     // Dialog keys of a modeless page (no modal loop routes them): remembers
     // the focused control, and hands an Alt combination to the main window.
     BOOL PreTranslateMessage(MSG* pMsg) override;

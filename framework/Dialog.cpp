@@ -103,6 +103,17 @@ INT_PTR CDialog::DoModal()
         if (hPopup != nullptr && hPopup != hWndOwner && ::IsWindowEnabled(hPopup))
             hWndOwner = hPopup;
     }
+    // An owner that is a window of its own beside the main window (a
+    // modeless page) leaves the main window working behind the dialog: its
+    // close would take the page away under the dialog. The main window is
+    // disabled first: as it is disabled it brings its pages above itself,
+    // before the dialog shows over the page.
+    const HWND hWndRoot = hWndOwner != nullptr ? ::GetAncestor(hWndOwner, GA_ROOTOWNER) : nullptr;
+    bool bRootDisabled = false;
+    if (hWndRoot != nullptr && hWndRoot != hWndOwner && ::IsWindowEnabled(hWndRoot)) {
+        ::EnableWindow(hWndRoot, FALSE);
+        bRootDisabled = true;
+    }
     bool bOwnerDisabled = false;
     if (hWndOwner != nullptr && ::IsWindowEnabled(hWndOwner)) {
         ::EnableWindow(hWndOwner, FALSE);
@@ -140,6 +151,8 @@ INT_PTR CDialog::DoModal()
 
     // Give the activation back to the owner before the dialog goes, so
     // another application does not come to the front.
+    if (bRootDisabled && ::IsWindow(hWndRoot))
+        ::EnableWindow(hWndRoot, TRUE);
     if (bOwnerDisabled)
         ::EnableWindow(hWndOwner, TRUE);
     if (hWnd != nullptr && ::IsWindow(hWnd)) {
@@ -177,6 +190,18 @@ void CDialog::InitModalIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWn
 {
     m_lpDialogTemplate = lpDialogTemplate;
     m_pParentWnd = pParentWnd;
+}
+
+INT_PTR CDialog::DoModalOverPage(CWnd* pPage)
+{
+    const HWND hPage = pPage != nullptr ? pPage->GetSafeHwnd() : nullptr;
+    if (hPage == nullptr || !::IsWindowVisible(hPage) || !::IsWindowEnabled(hPage))
+        return DoModal();
+    CWnd* pParent = m_pParentWnd;
+    m_pParentWnd = pPage;
+    const INT_PTR nResult = DoModal();
+    m_pParentWnd = pParent;
+    return nResult;
 }
 
 void CDialog::EndDialog(int nResult)
@@ -259,6 +284,13 @@ bool CDialog::HasCloseWay() const
 // close to its dialog, and would so keep the two trading them for ever.
 void CDialog::OnClose()
 {
+    // A modeless window whose main window is disabled stands behind a modal
+    // dialog (one owned by the main window leaves it enabled): closed, it
+    // would leave the dialog over nothing, and the dialog's caller would go
+    // on with a window that has gone.
+    const HWND hRoot = m_hWnd != nullptr ? ::GetAncestor(m_hWnd, GA_ROOTOWNER) : nullptr;
+    if (!m_bModal && hRoot != nullptr && hRoot != m_hWnd && !::IsWindowEnabled(hRoot))
+        return;
     if (HasCloseWay()) {
         Default();
         return;

@@ -19,6 +19,13 @@ public:
     // without a parent is owned by the main window, which is disabled while
     // it runs. Goes through the answerer when one is installed.
     virtual INT_PTR DoModal();
+    // DoModal for a dialog opened from a modeless page (a window owned by
+    // the main window that stays enabled beside it): the dialog belongs to
+    // the page, which it disables, and the main window is disabled too.
+    // Owned by the main window instead, it would leave the page working
+    // under it: the page's close box, its focus changes and a second click
+    // could act behind the dialog. Without an open page, an ordinary DoModal.
+    INT_PTR DoModalOverPage(CWnd* pPage);
     // Modeless: without a parent a pop-up template is owned by the main window.
     virtual BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
     BOOL CreateIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWnd = nullptr);

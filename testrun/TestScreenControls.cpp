@@ -624,7 +624,7 @@ void CTestGraph1::OnDataTable()
         if (m_StationCount[s] > 2)
             m_pManualEntry->m_nRowCount[s] = m_StationCount[s] - 2;
     }
-    m_pManualEntry->DoModal();
+    m_pManualEntry->DoModalOverPage(this);
     const int bLargeMeters = m_bLargeMeters;
     m_bLargeMeters = 0;
     RecalculateGraph(d);

@@ -28,28 +28,41 @@ offers)
     tr ',' '\n' | tr -d ' ' | tr 'A-Z' 'a-z' | grep .
   ;;
 click)
-  frame=$(xwininfo -children -id "$xid" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
-  root=$(xwininfo -children -id "$xid" | sed -n 's/^ *Root window id: \(0x[0-9a-f]*\).*/\1/p')
-  [ -n "$frame" ] && [ "$frame" != "$root" ] || { echo "no frame around $xid"; exit 1; }
-  set -- $(xwininfo -id "$frame" | awk '/Absolute upper-left X/ { x = $NF } /^ *Width/ { w = $NF } END { print x, w }')
-  mid=$(($1 + $2 / 2))
-  # The title bar's buttons: small squares two levels below the frame, on
-  # its right half, shown; left to right.
-  right=$(xwininfo -tree -id "$frame" | awk -v mid="$mid" '
-    /^ *0x/ {
-      match($0, /^ */); if (RLENGTH != 8) next
-      n = split($(NF - 1), g, /[x+]/); split($NF, a, /[+]/)
-      if (g[1] == g[2] && g[1] > 4 && g[1] < 48 && a[2] + g[1] / 2 > mid) print a[2], a[3], g[1], $1
-    }' | sort -n | while read -r x y w id; do viewable "$id" && echo "$x $y $w"; done)
-  case "$what" in
-  close) pick=$(echo "$right" | tail -n 1) ;;
-  minimize) pick=$(echo "$right" | head -n 1) ;;
-  *) echo "no button named $what"; exit 1 ;;
-  esac
-  [ -n "$pick" ] || { echo "no $what button on the title bar"; exit 1; }
-  set -- $pick
-  cx=$(($1 + $3 / 2)); cy=$(($2 + $3 / 2))
-  xdotool mousemove "$cx" "$cy" click 1 && echo "clicked at $cx,$cy"
+  # The frame is looked up again when the pointer shows another window at
+  # the button (a frame moved meanwhile, or another window above it there):
+  # a click must never land on what lies beside or above the window.
+  tries=0
+  while :; do
+    frame=$(xwininfo -children -id "$xid" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+    root=$(xwininfo -children -id "$xid" | sed -n 's/^ *Root window id: \(0x[0-9a-f]*\).*/\1/p')
+    [ -n "$frame" ] && [ "$frame" != "$root" ] || { echo "no frame around $xid"; exit 1; }
+    set -- $(xwininfo -id "$frame" | awk '/Absolute upper-left X/ { x = $NF } /^ *Width/ { w = $NF } END { print x, w }')
+    mid=$(($1 + $2 / 2))
+    # The title bar's buttons: small squares two levels below the frame, on
+    # its right half, shown; left to right.
+    right=$(xwininfo -tree -id "$frame" | awk -v mid="$mid" '
+      /^ *0x/ {
+        match($0, /^ */); if (RLENGTH != 8) next
+        n = split($(NF - 1), g, /[x+]/); split($NF, a, /[+]/)
+        if (g[1] == g[2] && g[1] > 4 && g[1] < 48 && a[2] + g[1] / 2 > mid) print a[2], a[3], g[1], $1
+      }' | sort -n | while read -r x y w id; do viewable "$id" && echo "$x $y $w"; done)
+    case "$what" in
+    close) pick=$(echo "$right" | tail -n 1) ;;
+    minimize) pick=$(echo "$right" | head -n 1) ;;
+    *) echo "no button named $what"; exit 1 ;;
+    esac
+    [ -n "$pick" ] || { echo "no $what button on the title bar"; exit 1; }
+    set -- $pick
+    cx=$(($1 + $3 / 2)); cy=$(($2 + $3 / 2))
+    xdotool mousemove "$cx" "$cy"
+    # (xdotool names the top window at the pointer: the frame, a child of the root.)
+    shown=$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')
+    [ "$shown" = "$(($frame))" ] && break
+    tries=$((tries + 1))
+    [ "$tries" -lt 5 ] || { echo "the point $cx,$cy shows the frame $shown, not $(($frame)) around $xid"; exit 1; }
+    sleep 0.3
+  done
+  xdotool click 1 && echo "clicked at $cx,$cy"
   ;;
 keys)
   xdotool windowactivate "$xid" >/dev/null 2>&1; sleep 0.3

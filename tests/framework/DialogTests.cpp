@@ -578,6 +578,60 @@ TEST_F(DialogTest, NestedModalDialogDisablesTheDialogItWasStartedFrom)
     app.m_pMainWnd = nullptr;
 }
 
+// A modal dialog over a modeless page (a window of its own beside the main
+// window): whether it belongs to the page or to the main window, the main
+// window is disabled while it runs, and a close that reaches the page
+// meanwhile (its frame's close box, Alt+F4) leaves the page where it is:
+// taken, it would leave the dialog over nothing. Once the dialog has gone
+// the page takes a close again.
+TEST_F(DialogTest, APageBehindAModalDialogKeepsItsPlaceThroughACloseAndTheMainWindowIsDisabled)
+{
+    CTestApp app;
+    CWnd mainWnd;
+    ASSERT_TRUE(mainWnd.CreateEx(0, AfxRegisterWndClass(0), L"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                 CRect(0, 0, 400, 300), nullptr, 0));
+    app.m_pMainWnd = &mainWnd;
+    CTestDialog page;
+    ASSERT_TRUE(page.CreateModeless());
+    page.ShowWindow(SW_SHOW);
+
+    for (bool bOverPage : {true, false}) {
+        struct Seen {
+            HWND hOwner = nullptr;
+            bool bPageEnabled = true;
+            bool bMainEnabled = true;
+            bool bPageShownAfterCloses = false;
+        } seen;
+        CTestDialog dlg(true, bOverPage ? &page : nullptr);
+        dlg.AddStep([&](CTestDialog& d) {
+            seen.hOwner = ::GetWindow(d, GW_OWNER);
+            seen.bPageEnabled = page.IsWindowEnabled() != FALSE;
+            seen.bMainEnabled = mainWnd.IsWindowEnabled() != FALSE;
+            page.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+            page.SendMessage(WM_CLOSE, 0, 0);
+        });
+        // After what the closes posted (the dialog manager posts a close's
+        // Cancel).
+        dlg.AddStep([&](CTestDialog& d) {
+            seen.bPageShownAfterCloses = ::IsWindow(page) && page.IsWindowVisible();
+            d.EndDialog(IDOK);
+        });
+        ExpectRun();
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        const char* what = bOverPage ? "over the page" : "of the main window";
+        EXPECT_EQ(seen.hOwner, bOverPage ? page.m_hWnd : mainWnd.m_hWnd) << what;
+        EXPECT_EQ(seen.bPageEnabled, !bOverPage) << what;
+        EXPECT_FALSE(seen.bMainEnabled) << what << ": the main window took input behind the dialog";
+        EXPECT_TRUE(seen.bPageShownAfterCloses) << what << ": the page went from under the dialog";
+        EXPECT_TRUE(mainWnd.IsWindowEnabled()) << what;
+        EXPECT_TRUE(page.IsWindowEnabled()) << what;
+    }
+    page.SendMessage(WM_CLOSE, 0, 0);
+    PumpMessages();
+    EXPECT_FALSE(page.IsWindowVisible()) << "the page took no close with nothing over it";
+    app.m_pMainWnd = nullptr;
+}
+
 TEST_F(DialogTest, QuitInsideTheModalLoopEndsItAndIsKeptForTheOuterLoop)
 {
     CTestDialog dlg;

@@ -211,6 +211,7 @@ protected:
         for (int speed : fan)
             EXPECT_LE(speed, walkthrough::kSerialFanOff)
                 << "the fan was commanded to " << speed << " while " << drive::Utf8(row.window) << " was closed";
+        walkthrough::SaveScreen(m_folder, row.window + L" - after the closes");
         m_rows.push_back(row);
         return row;
     }
@@ -423,42 +424,76 @@ TEST_F(CloseBoxOnScreen, NoCloseOfADialogOrMessageAnswersItOrStartsTheFan)
 
 // A manual entry: the grid stays through every close, and so do the
 // warnings typed numbers bring; its baseline and environment pages end as
-// their Cancel does.
-//
-// Disabled for a fault it finds: the grid is owned by the main window, so
-// the test screen behind it stays enabled, and the screen's own close box
-// (at 1267,50 on the 1280x1024 display, where this test's click landed)
-// leaves the screen under the grid: the grid's OK check "Ring Configuration
-// must be ..." opens over it, or the grid goes. Enabled once the grid
-// belongs to the screen and disables it while it is up.
-TEST_F(CloseBoxOnScreen, DISABLED_TheManualGridAndItsWarningsStayTheirPagesCancel)
+// their Cancel does. The test screen behind the grid takes no close while
+// the grid is up (its close box would leave the screen under the grid).
+TEST_F(CloseBoxOnScreen, TheManualGridAndItsWarningsStayTheirPagesCancel)
 {
     Start(std::make_unique<walkthrough::SimulatedGauge>(std::vector<std::string>{
         walkthrough::PlantLine(walkthrough::kBuildingC, walkthrough::kBuildingN, walkthrough::kNoisePa, "D")}));
     const Window grid = m_technician.NewManualTest(L"EN 13829");
     ExpectStays(grid);
 
-    // A comma in a fan pressure: the warnings it brings, each closed every
-    // way, then answered.
+    // The test screen's own close box, beside the grid: the screen stays
+    // under the grid, and the grid over it.
+    Window screen;
+    for (const Window& w : m_program.Windows(Match::Class(L"#32770")))
+        if (w.Text().find(L"Test Graph (Manual Method)") != std::wstring::npos)
+            screen = w;
+    ASSERT_TRUE(screen) << drive::Utf8(m_program.Listing(false));
+    {
+        Row row;
+        row.window = NameOf(screen) + L" behind the grid";
+        const std::wstring clicked = drive::ClickFrameButton(screen, L"close");
+        row.closeBox = Outcome(screen);
+        row.offers = row.altF4 = row.scClose = L"-";
+        m_rows.push_back(row);
+        walkthrough::SaveScreen(m_folder, row.window + L" - after its close box");
+        EXPECT_EQ(row.closeBox, kStayed) << "the screen went from under the grid (" << drive::Utf8(clicked) << ")";
+        EXPECT_TRUE(grid.Exists() && grid.IsVisible() && grid.IsEnabled());
+    }
+
+    // A comma in a fan pressure, then the cell left: the warnings they
+    // bring (the comma's, and the refusal of a fan pressure without a ring
+    // once the cell is read), each closed every way, then answered. A
+    // warning is any other window enabled while the grid is up: the grid
+    // itself, enabled over its disabled screen, is a dialog waiting for an
+    // answer too, which a wait for the program's message would take.
+    int nWarnings = 0;
+    auto closeWarnings = [&] {
+        for (;;) {
+            Window warning;
+            try {
+                drive::WaitUntil(
+                    [&] {
+                        for (const Window& w : m_program.Windows(Match::Class(L"#32770")))
+                            if (w != grid && w.IsEnabled() && w.IsVisible())
+                                warning = w;
+                        return static_cast<bool>(warning);
+                    },
+                    L"a warning over the grid", drive::Ms(4000));
+            } catch (const drive::Failure&) {
+                return;
+            }
+            ExpectStays(warning);
+            ++nWarnings;
+            drive::Message message;
+            message.window = warning;
+            for (const Window& button : warning.Children(Match::Class(L"Button")))
+                if (button.IsVisible() && button.IsEnabled() && message.buttons.empty())
+                    message.buttons.push_back(button.Text());
+            if (message.buttons.empty()) {
+                ADD_FAILURE() << drive::Utf8(NameOf(warning)) << " has no button";
+                return;
+            }
+            message.Answer(message.buttons.front());
+        }
+    };
     const Window fanPressure = grid.Child(walkthrough::ManualGrid(0).fanPressure);
     fanPressure.Click();
     fanPressure.Chars(L"1,");
-    int nWarnings = 0;
-    for (;;) {
-        drive::Message message;
-        const drive::Ms timeout = m_program.Timeout();
-        m_program.SetTimeout(drive::Ms(4000));
-        try {
-            message = m_program.WaitMessage();
-        } catch (const drive::Failure&) {
-            m_program.SetTimeout(timeout);
-            break;
-        }
-        m_program.SetTimeout(timeout);
-        ExpectStays(message.window);
-        ++nWarnings;
-        message.Answer(message.buttons.empty() ? L"OK" : message.buttons.front());
-    }
+    closeWarnings();
+    grid.Child(walkthrough::ManualGrid(1).building).Click();
+    closeWarnings();
     EXPECT_GE(nWarnings, 1) << "no warning came of the comma";
     ExpectStays(grid);
 
