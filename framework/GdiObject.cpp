@@ -3,10 +3,13 @@
 #include "framework/Dc.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cwchar>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <typeinfo>
 #include <utility>
 
@@ -44,6 +47,69 @@ private:
 namespace {
 
 std::atomic<long> g_nLiveGdiObjects{0};
+std::atomic<long> g_nFailedGdiDeletions{0};
+std::mutex g_lastFailedDeletionMutex;
+std::wstring g_strLastFailedDeletion;
+
+enum class CDeletion { Deleted, NotDeleted, NoObject };
+
+const wchar_t* KindName(DWORD nType)
+{
+    switch (nType) {
+    case OBJ_PEN:
+    case OBJ_EXTPEN:
+        return L"pen";
+    case OBJ_BRUSH:
+        return L"brush";
+    case OBJ_FONT:
+        return L"font";
+    case OBJ_BITMAP:
+        return L"bitmap";
+    case OBJ_PAL:
+        return L"palette";
+    case OBJ_REGION:
+        return L"region";
+    default:
+        return L"GDI object";
+    }
+}
+
+void ReportFailedDeletion(HGDIOBJ hObject, DWORD nType, const wchar_t* pszWhat)
+{
+    wchar_t szLine[200];
+    std::swprintf(szLine, sizeof szLine / sizeof szLine[0], L"CGdiObject::DeleteObject: %ls %p %ls\n",
+                  KindName(nType), hObject, pszWhat);
+    {
+        const std::lock_guard<std::mutex> lock(g_lastFailedDeletionMutex);
+        g_strLastFailedDeletion = szLine;
+    }
+    ++g_nFailedGdiDeletions;
+    ::OutputDebugStringW(szLine);
+}
+
+// An object still selected into a DC outlives ::DeleteObject: Windows
+// answers FALSE, Wine answers TRUE and deletes it once it is deselected.
+// Whether the object is still there afterwards is the one answer both give
+// alike; nothing is looked up before (a GetObjectType is a few
+// nanoseconds). bFailedBefore: an earlier try on this handle failed.
+// bLettingGo: the owner gives the handle up whatever happens.
+CDeletion DeleteOwned(HGDIOBJ hObject, bool bFailedBefore, bool bLettingGo)
+{
+    const DWORD nType = static_cast<DWORD>(::GetObjectType(hObject));
+    if (nType == 0) {
+        if (bFailedBefore)
+            return CDeletion::Deleted;   // Wine's put-off deletion, done on deselection
+        ReportFailedDeletion(hObject, nType, L"was no GDI object any more (deleted twice?): let go");
+        return CDeletion::NoObject;
+    }
+    ::DeleteObject(hObject);
+    if (::GetObjectType(hObject) == 0)
+        return CDeletion::Deleted;
+    ReportFailedDeletion(hObject, nType,
+                         bLettingGo ? L"is still selected into a DC as its owner lets it go: it leaks"
+                                    : L"is still selected into a DC: not deleted, still owned");
+    return CDeletion::NotDeleted;
+}
 
 }  // namespace
 
@@ -52,22 +118,35 @@ long CGdiObject::GetLiveObjectCount()
     return g_nLiveGdiObjects.load();
 }
 
+long CGdiObject::GetFailedDeletionCount()
+{
+    return g_nFailedGdiDeletions.load();
+}
+
+std::wstring CGdiObject::GetLastFailedDeletion()
+{
+    const std::lock_guard<std::mutex> lock(g_lastFailedDeletionMutex);
+    return g_strLastFailedDeletion;
+}
+
 CGdiObject::~CGdiObject()
 {
-    DeleteObject();
+    Release();
 }
 
 CGdiObject::CGdiObject(CGdiObject&& other) noexcept
-    : m_hObject(std::exchange(other.m_hObject, nullptr)), m_bOwner(std::exchange(other.m_bOwner, false))
+    : m_hObject(std::exchange(other.m_hObject, nullptr)), m_bOwner(std::exchange(other.m_bOwner, false)),
+      m_bDeletionFailed(std::exchange(other.m_bDeletionFailed, false))
 {
 }
 
 CGdiObject& CGdiObject::operator=(CGdiObject&& other) noexcept
 {
     if (this != &other) {
-        DeleteObject();
+        Release();
         m_hObject = std::exchange(other.m_hObject, nullptr);
         m_bOwner = std::exchange(other.m_bOwner, false);
+        m_bDeletionFailed = std::exchange(other.m_bDeletionFailed, false);
     }
     return *this;
 }
@@ -77,7 +156,7 @@ bool CGdiObject::Attach(HGDIOBJ hObject)
     if (hObject == nullptr)
         return false;
     if (hObject != m_hObject)
-        DeleteObject();
+        Release();
     if (!m_bOwner)
         ++g_nLiveGdiObjects;
     m_hObject = hObject;
@@ -88,11 +167,12 @@ bool CGdiObject::Attach(HGDIOBJ hObject)
 void CGdiObject::AttachView(HGDIOBJ hObject)
 {
     if (hObject != m_hObject)
-        DeleteObject();
+        Release();
     else if (m_bOwner)
         --g_nLiveGdiObjects;   // the same handle, no longer ours to delete
     m_hObject = hObject;
     m_bOwner = false;
+    m_bDeletionFailed = false;
 }
 
 HGDIOBJ CGdiObject::Detach()
@@ -100,19 +180,43 @@ HGDIOBJ CGdiObject::Detach()
     if (m_bOwner && m_hObject != nullptr)
         --g_nLiveGdiObjects;
     m_bOwner = false;
+    m_bDeletionFailed = false;
     return std::exchange(m_hObject, nullptr);
 }
 
 bool CGdiObject::DeleteObject()
 {
+    if (m_hObject == nullptr) {
+        m_bOwner = false;
+        m_bDeletionFailed = false;
+        return false;
+    }
+    if (!m_bOwner) {
+        m_hObject = nullptr;
+        return true;
+    }
+    const CDeletion result = DeleteOwned(m_hObject, m_bDeletionFailed, false);
+    if (result == CDeletion::NotDeleted) {
+        m_bDeletionFailed = true;
+        return false;
+    }
+    m_hObject = nullptr;
+    m_bOwner = false;
+    m_bDeletionFailed = false;
+    --g_nLiveGdiObjects;
+    return result == CDeletion::Deleted;
+}
+
+// A handle that outlives its deletion stays counted: it has leaked.
+void CGdiObject::Release()
+{
     HGDIOBJ hObject = std::exchange(m_hObject, nullptr);
     const bool bOwner = std::exchange(m_bOwner, false);
-    if (hObject == nullptr)
-        return false;
-    if (!bOwner)
-        return true;
-    --g_nLiveGdiObjects;
-    return ::DeleteObject(hObject) != FALSE;
+    const bool bFailedBefore = std::exchange(m_bDeletionFailed, false);
+    if (hObject == nullptr || !bOwner)
+        return;
+    if (DeleteOwned(hObject, bFailedBefore, true) != CDeletion::NotDeleted)
+        --g_nLiveGdiObjects;
 }
 
 bool CGdiObject::CreateStockObject(int nIndex)

@@ -5,6 +5,14 @@
 // delete it: stock objects (CreateStockObject) and the temporary objects
 // returned by FromHandle and by CDC::SelectObject.
 //
+// An owned object still selected into a DC cannot be deleted: Windows
+// refuses, Wine puts the deletion off until the object is deselected. Either
+// way it outlives ::DeleteObject, and that is what the owner checks:
+// DeleteObject then keeps the handle (and its live count), counts the failed
+// deletion and names it in the debugger's output. An owner that lets such a
+// handle go (its destructor, Attach, a move onto it) leaves it counted live:
+// it has leaked.
+//
 // Temporary objects belong to the calling thread. They stay valid until
 // DeleteTempMap is called on that thread (meant for the idle time of its
 // message loop), so keep the pointer only for the drawing code at hand:
@@ -12,6 +20,8 @@
 #pragma once
 
 #include <windows.h>
+
+#include <string>
 
 class CDC;
 
@@ -36,6 +46,10 @@ public:
     // Gives the handle up without deleting it; the caller owns it now.
     HGDIOBJ Detach();
     // Deletes an owned handle; a stock or temporary one is only let go.
+    // False, with the handle kept, when the owned object outlived its
+    // deletion (it is still selected into a DC): deselect it and call again.
+    // False too when there was no handle, or when the owned handle was no
+    // GDI object any more (deleted behind this owner's back): let go.
     bool DeleteObject();
     // A stock object (GetStockObject index), held without being owned.
     bool CreateStockObject(int nIndex);
@@ -46,16 +60,30 @@ public:
     static CGdiObject* FromHandle(HGDIOBJ hObject);
     // Deletes the calling thread's temporary objects (not their handles).
     static void DeleteTempMap();
-    // Handles owned by wrapper objects right now, over all threads. Leak
-    // tests compare it before and after drawing: Wine gives no count of a
-    // process's GDI objects (GetGuiResources returns 0).
+    // Handles owned by wrapper objects right now, over all threads, and the
+    // owned handles that were let go undeleted. Leak tests compare it before
+    // and after drawing: Wine gives no count of a process's GDI objects
+    // (GetGuiResources returns 0).
     static long GetLiveObjectCount();
+    // Deletions of owned handles that failed since the start, over all
+    // threads, and what the last one was: each is a drawing fault (an object
+    // deleted while still selected, or deleted twice), even when a later
+    // try succeeded.
+    static long GetFailedDeletionCount();
+    static std::wstring GetLastFailedDeletion();
 
 protected:
     // Holds hObject as a view: the destructor leaves it alone.
     void AttachView(HGDIOBJ hObject);
+    // Lets go of the handle held: an owned one is deleted or, when it
+    // outlives its deletion, left behind counted live.
+    void Release();
 
     bool m_bOwner = false;
+    // An earlier deletion of the owned handle failed: the object was still
+    // selected. Wine deletes such an object as it is deselected, so the
+    // handle being gone on the next try is then no fault.
+    bool m_bDeletionFailed = false;
 
     friend class CGdiTempMap;
 };

@@ -6,12 +6,15 @@
 #include "framework/Dc.h"
 #include "framework/GdiObject.h"
 #include "framework/Geometry.h"
+#include "tests/support/TestSupport.h"
 
 #include <windows.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -347,6 +350,126 @@ TEST(GdiObjectTest, DeleteObjectFreesTheHandleOnce)
     EXPECT_EQ(pen.GetSafeHandle(), nullptr);
     EXPECT_FALSE(pen.DeleteObject());
     EXPECT_EQ(pen.GetObjectType(), 0u);
+}
+
+// An owned object still selected into a DC outlives ::DeleteObject (Windows
+// refuses, Wine puts the deletion off until the object is deselected), so
+// DeleteObject answers false and keeps the handle, its ownership and its
+// live count, and the failure is counted; the DC keeps drawing with it.
+// Deselected, the object is deleted by the next DeleteObject without a
+// second failure. A wrapper that forgot the handle would hide the leak from
+// the tests that compare live counts.
+TEST(GdiObjectTest, AnObjectStillSelectedIsKeptAndCountedUntilDeselected)
+{
+    struct Kind {
+        const char* name;
+        UINT nType;
+        std::function<std::unique_ptr<CGdiObject>(CDC&)> make;
+    };
+    const Kind kinds[] = {
+        {"bitmap", OBJ_BITMAP,
+         [](CDC& dc) {
+             auto p = std::make_unique<CBitmap>();
+             p->CreateCompatibleBitmap(&dc, 8, 8);
+             return std::unique_ptr<CGdiObject>(std::move(p));
+         }},
+        {"pen", OBJ_PEN, [](CDC&) { return std::unique_ptr<CGdiObject>(std::make_unique<CPen>(PS_SOLID, 2, 0)); }},
+        {"brush", OBJ_BRUSH,
+         [](CDC&) { return std::unique_ptr<CGdiObject>(std::make_unique<CBrush>(RGB(0, 0, 255))); }},
+        {"font", OBJ_FONT,
+         [](CDC&) {
+             auto p = std::make_unique<CFont>();
+             CreateArial(*p, -12);
+             return std::unique_ptr<CGdiObject>(std::move(p));
+         }},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        CDC dc;
+        ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+        const std::unique_ptr<CGdiObject> pObject = kind.make(dc);
+        const HGDIOBJ h = pObject->GetSafeHandle();
+        ASSERT_NE(h, nullptr);
+        const long nLive = CGdiObject::GetLiveObjectCount();
+        const long nFailed = CGdiObject::GetFailedDeletionCount();
+        CGdiObject* pOld = dc.SelectObject(pObject.get());
+        ASSERT_NE(pOld, nullptr);
+        const HGDIOBJ hOld = pOld->GetSafeHandle();
+
+        EXPECT_FALSE(pObject->DeleteObject());
+        ExpectFailedGdiDeletions(1);
+        EXPECT_EQ(pObject->GetSafeHandle(), h);
+        EXPECT_TRUE(pObject->IsOwner());
+        EXPECT_EQ(CGdiObject::GetLiveObjectCount(), nLive);
+        EXPECT_EQ(CGdiObject::GetFailedDeletionCount(), nFailed + 1);
+        EXPECT_NE(CGdiObject::GetLastFailedDeletion().find(L"still selected"), std::wstring::npos);
+        EXPECT_EQ(GetCurrentObject(dc, kind.nType), h);
+        EXPECT_TRUE(IsLive(h));
+
+        ::SelectObject(dc, hOld);
+        EXPECT_TRUE(pObject->DeleteObject());
+        EXPECT_FALSE(IsLive(h));
+        EXPECT_EQ(pObject->GetSafeHandle(), nullptr);
+        EXPECT_EQ(CGdiObject::GetLiveObjectCount(), nLive - 1);
+        EXPECT_EQ(CGdiObject::GetFailedDeletionCount(), nFailed + 1);
+        CGdiObject::DeleteTempMap();
+    }
+}
+
+// An owner that lets go of an object still selected (its destructor, a new
+// object made or attached in its place, a move onto it) cannot keep it: the
+// failure is counted, the object stays sound for the DC that draws with it,
+// and it stays in the live count that the leak tests compare. A handle
+// deleted behind the owner's back is a failure too; it is let go and leaves
+// the count.
+TEST(GdiObjectTest, AnObjectLetGoWhileSelectedStaysCountedAsALeak)
+{
+    struct LetGo {
+        const char* name;
+        std::function<void(std::optional<CPen>&)> run;
+    };
+    const LetGo ways[] = {
+        {"destructor", [](std::optional<CPen>& pen) { pen.reset(); }},
+        {"CreatePen", [](std::optional<CPen>& pen) { EXPECT_TRUE(pen->CreatePen(PS_DOT, 1, RGB(1, 2, 3))); }},
+        {"Attach", [](std::optional<CPen>& pen) { EXPECT_TRUE(pen->Attach(::CreatePen(PS_DASH, 1, 0))); }},
+        {"move", [](std::optional<CPen>& pen) { *pen = CPen(PS_SOLID, 3, RGB(9, 9, 9)); }},
+    };
+    for (const LetGo& way : ways) {
+        SCOPED_TRACE(way.name);
+        CDC dc;
+        ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+        std::optional<CPen> pen(std::in_place, PS_SOLID, 1, RGB(255, 0, 0));
+        const HGDIOBJ h = pen->GetSafeHandle();
+        const HGDIOBJ hOld = ::SelectObject(dc, h);
+        const long nLive = CGdiObject::GetLiveObjectCount();
+        const long nFailed = CGdiObject::GetFailedDeletionCount();
+        way.run(pen);
+        ExpectFailedGdiDeletions(1);
+        EXPECT_EQ(CGdiObject::GetFailedDeletionCount(), nFailed + 1);
+        EXPECT_NE(CGdiObject::GetLastFailedDeletion().find(L"leaks"), std::wstring::npos);
+        EXPECT_TRUE(IsLive(h));
+        EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), h);
+        EXPECT_TRUE(::MoveToEx(dc, 0, 0, nullptr) && ::LineTo(dc, 4, 4));
+        // The leaked pen, and the one held now if any.
+        EXPECT_EQ(CGdiObject::GetLiveObjectCount(), nLive + (pen ? 1 : 0));
+        if (pen) {
+            EXPECT_NE(pen->GetSafeHandle(), h);
+        }
+        // Wine deletes the pen as it is deselected; Windows leaves it.
+        ::SelectObject(dc, hOld);
+        if (IsLive(h)) {
+            EXPECT_TRUE(::DeleteObject(h));
+        }
+    }
+
+    CPen pen(PS_SOLID, 1, 0);
+    const long nLive = CGdiObject::GetLiveObjectCount();
+    ASSERT_TRUE(::DeleteObject(pen));
+    EXPECT_FALSE(pen.DeleteObject());
+    ExpectFailedGdiDeletions(1);
+    EXPECT_NE(CGdiObject::GetLastFailedDeletion().find(L"no GDI object"), std::wstring::npos);
+    EXPECT_EQ(pen.GetSafeHandle(), nullptr);
+    EXPECT_EQ(CGdiObject::GetLiveObjectCount(), nLive - 1);
 }
 
 TEST(GdiObjectTest, StockObjectsAreNeverOwned)

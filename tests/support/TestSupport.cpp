@@ -128,6 +128,22 @@ bool CTestAnswerer::AnswerProgramMessage(CDialog* pDialog, const CUiMessage& mes
 }
 
 namespace {
+long g_nExpectedFailedGdiDeletions = 0;
+}  // namespace
+
+void ExpectFailedGdiDeletions(long nCount)
+{
+    g_nExpectedFailedGdiDeletions += nCount;
+}
+
+long TakeExpectedFailedGdiDeletions()
+{
+    const long n = g_nExpectedFailedGdiDeletions;
+    g_nExpectedFailedGdiDeletions = 0;
+    return n;
+}
+
+namespace {
 // Removes everything below folder (not the folder itself).
 void EmptyFolder(const std::wstring& folder)
 {

@@ -107,6 +107,13 @@ private:
     CUiAnswerer* m_pOld;
 };
 
+// A test that makes the framework fail to delete GDI objects on purpose
+// says how many; any other failed deletion fails the test it happened in
+// (TestMain watches CGdiObject::GetFailedDeletionCount around each test).
+void ExpectFailedGdiDeletions(long nCount);
+// The count said so far in the running test, cleared.
+long TakeExpectedFailedGdiDeletions();
+
 // A fresh, empty folder under the test prefix's temporary folder.
 std::wstring MakeTempFolder(const wchar_t* pszName);
 // Whole-file helpers for fixtures.
