@@ -502,17 +502,7 @@ TEST_F(CloseBoxOnScreen, TheManualGridAndItsWarningsStayTheirPagesCancel)
         return m_program.WaitWindow(L"Baseline Data Entry");
     });
     ExpectEachCloseCancels([&] {
-        grid.Click(IDC_MANUAL_ENVIRONMENT);
-        Window page;
-        drive::WaitUntil(
-            [&] {
-                const Window top = m_program.Top();
-                if (top && top.Find(Match::Id(IDC_ENV_OUTDOOR).IncludingHidden()))
-                    page = top;
-                return static_cast<bool>(page);
-            },
-            L"the environment page of the grid", drive::Ms(10000));
-        return page;
+        return m_technician.OpenManualEnvironment(grid);
     });
     EXPECT_TRUE(grid.Exists() && grid.IsVisible());
     EXPECT_TRUE(m_gauge->AllFanCommands().empty() ||

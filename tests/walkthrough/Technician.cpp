@@ -396,7 +396,7 @@ void Technician::EnterBaselineReadings(const Window& grid, const std::wstring& b
     grid.Child(IDC_MANUAL_PRE_AVG).WaitText(average);
 }
 
-void Technician::EnterManualEnvironment(const Window& grid)
+Window Technician::OpenManualEnvironment(const Window& grid)
 {
     grid.Click(IDC_MANUAL_ENVIRONMENT);
     Window page;
@@ -408,6 +408,12 @@ void Technician::EnterManualEnvironment(const Window& grid)
             return static_cast<bool>(page);
         },
         L"the environment page of the manual data grid", m_program.Timeout(), [&] { return m_program.Listing(false); });
+    return page;
+}
+
+void Technician::EnterManualEnvironment(const Window& grid)
+{
+    const Window page = OpenManualEnvironment(grid);
     if (environment.barometricPa > 0.0) {
         page.Child(IDC_ENV_SOURCE_PRESSURE).SetChecked(true);
         // The choice enables the pressure's field once the page has taken it.

@@ -132,6 +132,8 @@ public:
     // the environment page: the temperatures of `environment` in the unit
     // the page names, and its barometric pressure where given; OK;
     void EnterManualEnvironment(const drive::Window& grid);
+    // (the environment page opened from the grid, as it is first shown)
+    drive::Window OpenManualEnvironment(const drive::Window& grid);
     // the rows from the first, each cell typed and left as a technician
     // leaves it (into the next cell), the ring chosen from its list.
     void EnterManualRows(const drive::Window& grid, const std::vector<ManualRow>& rows);
