@@ -404,12 +404,14 @@ BOOL CManualDataEntryDialog::OnInitDialog()
 void CManualDataEntryDialog::ScaleToParent()
 {
     m_dLayoutScale = 1.0;
-    const HWND hParent = ::GetParent(m_hWnd);
-    if (hParent == nullptr)
+    // The main window's, whichever page the grid was opened over: the test
+    // screen it stands on is smaller than the area the pages lie in.
+    const HWND hParent = ::GetAncestor(m_hWnd, GA_ROOTOWNER);
+    if (hParent == nullptr || hParent == m_hWnd)
         return;
-    // The parent's client area, where the pages lie: its window rectangle
-    // would put the grid over its caption and menu bar, and off the screen
-    // by the frame of a maximised main window.
+    // Its client area, where the pages lie: its window rectangle would put
+    // the grid over its caption and menu bar, and off the screen by the
+    // frame of a maximised main window.
     CRect rcParent;
     CRect rcOwn;
     ::GetClientRect(hParent, &rcParent);
