@@ -433,8 +433,10 @@ TEST_F(CloseBoxOnScreen, TheManualGridAndItsWarningsStayTheirPagesCancel)
     const Window grid = m_technician.NewManualTest(L"EN 13829");
     ExpectStays(grid);
 
-    // The test screen's own close box, beside the grid: the screen stays
-    // under the grid, and the grid over it.
+    // The test screen's own close: the screen stays under the grid, and the
+    // grid over it. The grid fills the main window's client area and so
+    // covers the screen's frame; the screen is then disabled too, so that
+    // no close reaches it from anywhere.
     Window screen;
     for (const Window& w : m_program.Windows(Match::Class(L"#32770")))
         if (w.Text().find(L"Test Graph (Manual Method)") != std::wstring::npos)
@@ -443,12 +445,31 @@ TEST_F(CloseBoxOnScreen, TheManualGridAndItsWarningsStayTheirPagesCancel)
     {
         Row row;
         row.window = NameOf(screen) + L" behind the grid";
-        const std::wstring clicked = drive::ClickFrameButton(screen, L"close");
-        row.closeBox = Outcome(screen);
-        row.offers = row.altF4 = row.scClose = L"-";
+        std::wstring clicked;
+        try {
+            clicked = drive::ClickFrameButton(screen, L"close");
+            row.closeBox = Outcome(screen);
+            row.scClose = L"-";
+        } catch (const drive::Failure& covered) {
+            if (std::string(covered.what()).find("shows the frame") == std::string::npos)
+                throw;
+            clicked = L"its close box covered: " + drive::Wide(covered.what());
+            row.closeBox = L"covered by the grid";
+            // Disabled, it takes no close from anywhere; enabled, it is sent one.
+            EXPECT_FALSE(screen.IsEnabled()) << "the screen takes input behind the grid";
+            if (screen.IsEnabled()) {
+                screen.Close();
+                row.scClose = Outcome(screen);
+            } else {
+                row.scClose = L"- (disabled)";
+            }
+        }
+        row.offers = row.altF4 = L"-";
         m_rows.push_back(row);
-        walkthrough::SaveScreen(m_folder, row.window + L" - after its close box");
-        EXPECT_EQ(row.closeBox, kStayed) << "the screen went from under the grid (" << drive::Utf8(clicked) << ")";
+        walkthrough::SaveScreen(m_folder, row.window + L" - after its close");
+        EXPECT_NE(row.closeBox, kClosed) << "the screen went from under the grid (" << drive::Utf8(clicked) << ")";
+        EXPECT_NE(row.scClose, kClosed) << "the screen went from under the grid (" << drive::Utf8(clicked) << ")";
+        EXPECT_TRUE(screen.Exists() && screen.IsVisible()) << drive::Utf8(clicked);
         EXPECT_TRUE(grid.Exists() && grid.IsVisible() && grid.IsEnabled());
     }
 
