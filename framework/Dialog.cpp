@@ -1,6 +1,7 @@
 #include "framework/Dialog.h"
 
 #include "framework/Ddx.h"
+#include "framework/ModalOwner.h"
 #include "framework/ProcedureException.h"
 #include "framework/UiAnswerer.h"
 
@@ -20,13 +21,6 @@ DWORD TemplateStyle(LPCDLGTEMPLATE lpTemplate)
     if (pWords[0] == 1 && pWords[1] == 0xFFFF)
         return *reinterpret_cast<const DWORD*>(pWords + 6);
     return lpTemplate->style;
-}
-
-HWND TopLevelOf(HWND hWnd)
-{
-    while (hWnd != nullptr && (::GetWindowLongPtrW(hWnd, GWL_STYLE) & WS_CHILD))
-        hWnd = ::GetParent(hWnd);
-    return hWnd;
 }
 }  // namespace
 
@@ -95,34 +89,14 @@ INT_PTR CDialog::DoModal()
     if (lpTemplate == nullptr)
         return -1;
 
-    HWND hWndOwner = TopLevelOf(m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : AfxGetMainWndHandle());
-    // An owner that is disabled has a modal dialog running: this one belongs
-    // to that dialog and must disable it in turn, or it stays open to input.
-    if (hWndOwner != nullptr && !::IsWindowEnabled(hWndOwner)) {
-        HWND hPopup = ::GetLastActivePopup(hWndOwner);
-        if (hPopup != nullptr && hPopup != hWndOwner && ::IsWindowEnabled(hPopup))
-            hWndOwner = hPopup;
-    }
-    // An owner that is a window of its own beside the main window (a
-    // modeless page) leaves the main window working behind the dialog: its
-    // close would take the page away under the dialog. The main window is
-    // disabled first: as it is disabled it brings its pages above itself,
-    // before the dialog shows over the page.
-    const HWND hWndRoot = hWndOwner != nullptr ? ::GetAncestor(hWndOwner, GA_ROOTOWNER) : nullptr;
-    bool bRootDisabled = false;
-    if (hWndRoot != nullptr && hWndRoot != hWndOwner && ::IsWindowEnabled(hWndRoot)) {
-        ::EnableWindow(hWndRoot, FALSE);
-        bRootDisabled = true;
-    }
-    bool bOwnerDisabled = false;
-    if (hWndOwner != nullptr && ::IsWindowEnabled(hWndOwner)) {
-        ::EnableWindow(hWndOwner, FALSE);
-        bOwnerDisabled = true;
-    }
+    // The dialog stands over the window it was opened for (over the open
+    // page when that is the main window) and keeps the program's other
+    // windows from input until it ends.
+    CModalOwner owner(m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : nullptr);
+    const HWND hWndOwner = owner.GetOwner();
 
     m_bModal = true;
     m_nModalResult = -1;
-    bool bEnded = false;
     HWND hWnd = CreateFromTemplate(lpTemplate, hWndOwner);
     if (hWnd != nullptr) {
         // EndDialog may already have been called by OnInitDialog.
@@ -145,16 +119,12 @@ INT_PTR CDialog::DoModal()
                 ::DispatchMessageW(&msg);
             }
         }
-        bEnded = true;
     }
     m_bModal = false;
 
     // Give the activation back to the owner before the dialog goes, so
     // another application does not come to the front.
-    if (bRootDisabled && ::IsWindow(hWndRoot))
-        ::EnableWindow(hWndRoot, TRUE);
-    if (bOwnerDisabled)
-        ::EnableWindow(hWndOwner, TRUE);
+    owner.Release();
     if (hWnd != nullptr && ::IsWindow(hWnd)) {
         ::SetWindowPos(hWnd, nullptr, 0, 0, 0, 0,
                        SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
@@ -163,7 +133,6 @@ INT_PTR CDialog::DoModal()
         if (FromHandlePermanent(hWnd) == this)
             DestroyWindow();
     }
-    (void)bEnded;
     return m_nModalResult;
 }
 

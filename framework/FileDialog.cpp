@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "framework/Dialog.h"
+#include "framework/ModalOwner.h"
 #include "framework/UiAnswerer.h"
 #include "framework/Wnd.h"
 
@@ -53,9 +54,11 @@ INT_PTR CFileDialog::DoModal()
         return IDOK;
     }
 
-    HWND hOwner = m_pParentWnd != nullptr ? m_pParentWnd->GetSafeHwnd() : AfxGetMainWndHandle();
-    m_ofn.hwndOwner = hOwner;
+    // The common dialog disables its owner itself.
+    CModalOwner owner(m_pParentWnd != nullptr ? m_pParentWnd->GetSafeHwnd() : nullptr, false);
+    m_ofn.hwndOwner = owner.GetOwner();
     const BOOL bChosen = m_bOpenFileDialog ? ::GetOpenFileNameW(&m_ofn) : ::GetSaveFileNameW(&m_ofn);
+    owner.Release();
     return bChosen ? IDOK : IDCANCEL;
 }
 

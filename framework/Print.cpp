@@ -7,6 +7,7 @@
 #include <string>
 
 #include "framework/FileDialog.h"
+#include "framework/ModalOwner.h"
 #include "framework/UiAnswerer.h"
 #include "framework/View.h"
 #include "framework/WinApp.h"
@@ -151,10 +152,9 @@ INT_PTR CPrintDialog::RunSystemDialog()
 {
     PRINTDLGW pd{};
     pd.lStructSize = sizeof pd;
-    HWND hOwner = m_pParentWnd != nullptr ? m_pParentWnd->GetSafeHwnd() : nullptr;
-    if (hOwner == nullptr && AfxGetMainWnd() != nullptr)
-        hOwner = AfxGetMainWnd()->GetSafeHwnd();
-    pd.hwndOwner = hOwner;
+    // The common dialog disables its owner itself.
+    CModalOwner owner(m_pParentWnd != nullptr ? m_pParentWnd->GetSafeHwnd() : nullptr, false);
+    pd.hwndOwner = owner.GetOwner();
     pd.Flags = PD_RETURNDC | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE | PD_ALLPAGES;
     pd.nMinPage = static_cast<WORD>(std::min<UINT>(m_nMinPage, 0xFFFF));
     pd.nMaxPage = static_cast<WORD>(std::min<UINT>(m_nMaxPage, 0xFFFF));
@@ -162,6 +162,7 @@ INT_PTR CPrintDialog::RunSystemDialog()
     pd.nToPage = pd.nMaxPage;
     pd.nCopies = 1;
     const BOOL bOk = ::PrintDlgW(&pd);
+    owner.Release();
     if (pd.hDevMode != nullptr)
         ::GlobalFree(pd.hDevMode);
     if (pd.hDevNames != nullptr) {

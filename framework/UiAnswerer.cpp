@@ -1,5 +1,6 @@
 #include "framework/UiAnswerer.h"
 
+#include "framework/ModalOwner.h"
 #include "framework/String.h"
 
 namespace {
@@ -38,7 +39,12 @@ int AfxMessageBox(const wchar_t* pszText, UINT nType)
     strCaption.LoadString(57344);  // the application title
     if ((nType & MB_ICONMASK) == 0)
         nType |= (nType & MB_TYPEMASK) == MB_YESNO ? MB_ICONQUESTION : MB_ICONEXCLAMATION;
-    return MessageBoxW(MessageBoxOwner(), pszText, strCaption.GetString(), nType);
+    // The box disables its owner itself; the other windows are kept from
+    // input here, as for the program's own dialogs.
+    CModalOwner owner(MessageBoxOwner(), false);
+    const int nResult = MessageBoxW(owner.GetOwner(), pszText, strCaption.GetString(), nType);
+    owner.Release();
+    return nResult;
 }
 
 int AfxMessageBox(UINT nIDPrompt, UINT nType)

@@ -19,3 +19,4 @@
 #define IDS_NO_ROOM_FOR_TEST            21660
 #define IDS_FAN_MAY_BE_RUNNING          21662
 #define IDS_END_TEST_TO_CLOSE           21663
+#define IDS_TEST_NOT_STORED             21665

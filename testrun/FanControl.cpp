@@ -454,7 +454,7 @@ int CTestGraph1::AdjustFanStep(double dFanPressure, double dBuilding, double dBa
         const bool bWrongSign = (bDepress != 1 && dP < -kWrongSignPa) || (bDepress == 1 && dP > kWrongSignPa);
         const bool bFanWrongSign = dFanPressure < -kWrongSignPa;
         if (bOverLimit || bWrongSign || bFanWrongSign) {
-            m_bSamplingDisplay = 1;
+            SetSamplingDisplay(1);
             SetFanSpeed(0.0);
             bool bYes = false;
             if (bWrongSign || bFanWrongSign) {
@@ -491,7 +491,7 @@ int CTestGraph1::AdjustFanStep(double dFanPressure, double dBuilding, double dBa
                 m_bPauseRequest = 0;
                 RestartFluctuationWatch();
             }
-            m_bSamplingDisplay = 0;
+            SetSamplingDisplay(0);
             if (bYes) {
                 m_bStopPending = 1;
                 SetFanSpeed(m_FanSpeed);

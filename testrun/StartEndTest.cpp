@@ -129,9 +129,10 @@ int CTestGraph1::StartTest()
     // carries into this one.
     m_bTestStarting = 1;
     m_bFaultStop = 0;
-    m_bBaselineRunning = 0;
+    SetBaselineRunning(0);
     m_bPauseRequest = 0;
     m_bSampleRequest = 0;
+    m_bTestEnding = 0;
     m_nPointIndex = 0;
     m_dBaseline = 0.0;
     m_nEntriesAtStart = m_StationCount[d];
@@ -203,15 +204,15 @@ int CTestGraph1::StartTest()
         m_FlowFactor[d][t] = dFactor;
         SetStatusText(IDS_WAITING_FOR_OPERATOR, CString());
         ShowPrompt(IDS_COVER_FAN_INLET_START, 102);
-        m_bBaselineRunning = 1;
+        SetBaselineRunning(1);
         if (!AutoZeroAll()) {
-            m_bBaselineRunning = 0;
+            SetBaselineRunning(0);
             m_bStopPending = 1;
         } else {
             const int k = m_StationCount[d];
             m_nBaselineCount = 0;
             m_Pavg[d][k] = MeasureBaseline(m_dBaseline, m_PStdDev[d][k], m_nBaselineCount, 1);
-            m_bBaselineRunning = 0;
+            SetBaselineRunning(0);
             if (!m_bStopPending) {
                 SetStatusText(IDS_WAITING_FOR_OPERATOR, CString());
                 if (IsEnIso(nStandard)) {
@@ -226,7 +227,7 @@ int CTestGraph1::StartTest()
     } else if (m_CruiseMode == 2) {
         SetStatusText(IDS_WAITING_FOR_OPERATOR, CString());
         ShowPrompt(IDS_COVER_FAN_INLET_START, 102);
-        m_bBaselineRunning = 1;
+        SetBaselineRunning(1);
         if (!AutoZeroAll()) {
             m_bStopPending = 1;
         } else {
@@ -234,7 +235,7 @@ int CTestGraph1::StartTest()
             double dStdDev = 0.0;
             MeasureBaseline(m_dBaseline, dStdDev, nCount, 1);
         }
-        m_bBaselineRunning = 0;
+        SetBaselineRunning(0);
         if (!m_bStopPending) {
             SetStatusText(IDS_WAITING_FOR_OPERATOR, CString());
             ShowPrompt(IDS_REMOVE_INLET_COVER, 103);
@@ -290,7 +291,7 @@ int CTestGraph1::StartTest()
     m_dFlow = 0.1;
     m_dPreviousSpeed = 0.0;
     m_bSettled = 0;
-    m_bSamplingDisplay = 0;
+    SetSamplingDisplay(0);
     m_dMaxBuildingChange = 0.0;
     m_bCollectAtHighest = 0;
     m_bSpeedPredictionArmed = 0;
@@ -301,6 +302,7 @@ int CTestGraph1::StartTest()
     StartFanAtPercent(pSettings->m_dFanStartPercent);
     m_bTestRunning = 1;
     m_nRunDevices = m_DevicesInUse;
+    UpdateRunControls();
     EnableControl(m_CruiseMode != 0 ? IDC_TG_START : IDC_TG_CRUISE, 0);
     m_bTestStarting = 0;
     return 1;
@@ -320,7 +322,7 @@ double CTestGraph1::MeasureBaseline(double& dMean, double& dStdDev, int& nCount,
     m_bBaselineFailed = 0;
     const int nDevices = m_DevicesInUse;
     SetStatusText(IDS_MEASURING_BASELINE, CString());
-    m_bBaselineRunning = 1;
+    SetBaselineRunning(1);
     m_strFlow.Empty();
     m_strBuildingPressure.Empty();
     m_strFanPressure.Empty();
@@ -358,7 +360,7 @@ double CTestGraph1::MeasureBaseline(double& dMean, double& dStdDev, int& nCount,
             m_bCurveValid = 1;
         RedrawGraph();
         m_bStopPending = 1;
-        m_bBaselineRunning = 0;
+        SetBaselineRunning(0);
         return 0.0;
     };
 
@@ -411,7 +413,7 @@ double CTestGraph1::MeasureBaseline(double& dMean, double& dStdDev, int& nCount,
             if (view.m_bShuttingDown) {
                 m_bStopPending = 1;
                 m_bBaselineFailed = 1;
-                m_bBaselineRunning = 0;
+                SetBaselineRunning(0);
                 return 0.0;
             }
             CQarCommunications* pFailed = Link(nFailed);
@@ -440,7 +442,7 @@ double CTestGraph1::MeasureBaseline(double& dMean, double& dStdDev, int& nCount,
             DrainAllNetworkInput();
             m_bStopPending = 1;
             m_bBaselineFailed = 1;
-            m_bBaselineRunning = 0;
+            SetBaselineRunning(0);
             return 0.0;
         }
         // Above the building pressure limit.
@@ -456,7 +458,7 @@ double CTestGraph1::MeasureBaseline(double& dMean, double& dStdDev, int& nCount,
             if (nResult == CTestPauseDialog::kResultStop) {
                 m_bUserStop = 1;
                 m_bStopPending = 1;
-                m_bBaselineRunning = 0;
+                SetBaselineRunning(0);
                 ResetRunControls();
                 return 0.0;
             }
@@ -515,7 +517,7 @@ double CTestGraph1::MeasureBaseline(double& dMean, double& dStdDev, int& nCount,
             m_ZoneReading[1][z] = nCount > 0 ? dZoneSum[z] / nCount : 0.0;
         }
     }
-    m_bBaselineRunning = 0;
+    SetBaselineRunning(0);
     return dRunMean;
 }
 
@@ -756,6 +758,30 @@ int CTestGraph1::AskCustomizeTargetsPlain()
 
 // End of a test.
 
+int CTestGraph1::IsRunningTestOpened(int d) const
+{
+    const int nFirst = m_nFirstEntryOfTest[d];
+    return nFirst >= 0 && nFirst < kMaxEntries && nFirst < m_StationCount[d] && m_Ring[d][nFirst] == -1 ? 1 : 0;
+}
+
+void CTestGraph1::DropUnopenedPoints(int d)
+{
+    SetFanSpeed(0.0);
+    m_StationCount[d] = std::clamp(m_nFirstEntryOfTest[d], 0, kMaxEntries);
+    m_nPointIndex = 0;
+    // The run ends here without a question and without a second drop: what
+    // was stored before it stays as it was.
+    m_bTestEnding = 1;
+    m_bStopPending = 1;
+    SetControlText(IDC_TG_START, IDS_START_TEST_CAPTION);
+    RecalculateGraph(d);
+    m_bCurveValid = (m_CompletedTests[0] > 0 || m_CompletedTests[1] > 0) ? 1 : 0;
+    RedrawGraph();
+    if (m_pView != nullptr)
+        m_pView->ShowMessage(IDS_TEST_NOT_STORED, CString(), kWarningIcon, kKindOk, kNoHelp);
+    RestartFluctuationWatch();
+}
+
 void CTestGraph1::EndTest()
 {
     const int d = Slot();
@@ -763,10 +789,22 @@ void CTestGraph1::EndTest()
     if (!m_bLiveMarkerErased)
         DrawLiveMarker(m_dLiveMarkerP, m_dLiveMarkerQ);
     m_bLiveMarkerErased = 1;
+    // Only a test opened by its marker and pre-test baseline is stored:
+    // points without one would be closed as a test of their own, pair with
+    // no opening and take every fit of the direction with them.
+    if (m_nFirstEntryOfTest[d] + 1 < m_StationCount[d] && !IsRunningTestOpened(d)) {
+        DropUnopenedPoints(d);
+        return;
+    }
     // Only a test with stations of its own and room for its closing marker
     // is closed.
     if (m_nFirstEntryOfTest[d] + 1 < m_StationCount[d] && HasRoomForEntry(d)) {
         const int nStandard = GetStandard();
+        // The stations are over: nothing asked for them may act any more.
+        m_bTestEnding = 1;
+        m_bPauseRequest = 0;
+        m_bSampleRequest = 0;
+        UpdateRunControls();
         const int t = std::clamp(m_CompletedTests[d], 0, kMaxTests - 1);
         // The fan stops, and the technician covers its inlet for the closing
         // baseline.
@@ -788,11 +826,11 @@ void CTestGraph1::EndTest()
             ResetRunControls();
         } else {
             // The closing baseline.
-            m_bBaselineRunning = 1;
+            SetBaselineRunning(1);
             m_nBaselineCount = 0;
             double dMean = 0.0;
             m_Pavg[d][k] = MeasureBaseline(dMean, m_PStdDev[d][k], m_nBaselineCount, 0);
-            m_bBaselineRunning = 0;
+            SetBaselineRunning(0);
             ResetRunControls();
             if (m_bBaselineFailed) {
                 // A gauge lost during the closing baseline: the links close,

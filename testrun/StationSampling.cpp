@@ -65,7 +65,7 @@ void CTestGraph1::SampleStation()
             DrawLiveMarker(m_dLiveMarkerP, m_dLiveMarkerQ);
             m_bLiveMarkerErased = 1;
         }
-        m_bSamplingDisplay = 1;
+        SetSamplingDisplay(1);
         EnableFanControls(0);
         if (!AutoZeroAll()) {
             m_bStopPending = 1;
@@ -132,7 +132,7 @@ void CTestGraph1::StoreStationPoint()
     RestartFluctuationWatch();
     // Sampling is over: the fan controls come back and the window starts
     // empty for the next station.
-    m_bSamplingDisplay = 0;
+    SetSamplingDisplay(0);
     EmptyReadingWindow();
     m_dGain = 1.0;
     EnableFanControls(1);

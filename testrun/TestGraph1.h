@@ -376,6 +376,7 @@ public:
         int bSampling = 0;         // a station is being sampled
         int bHasCompletedTests = 0;  // either direction
         wchar_t chMethod = 0;      // the current direction's method letter
+        int bEnding = 0;           // the running test's closing baseline and its messages
     };
     struct CRunControlPlan {
         int nEnable[8] = {-1, -1, -1, -1, -1, -1, -1, -1};  // 1 enable, 0 disable, -1 leave
@@ -383,6 +384,16 @@ public:
     };
     static CRunControlPlan PlanRunControls(const CRunControlInput& input);
     void UpdateRunControls();
+    // The run's state changes with its buttons and status line, never a
+    // display tick behind them.
+    void SetBaselineRunning(int bRunning);
+    void SetSamplingDisplay(int bSampling);
+    // Whether a command of the screen's controls may act now: none while a
+    // message or dialog of the program stands over the screen (the screen
+    // is disabled then), and a run button only while the run's state
+    // enables it. A click given in one state must never act in a later one.
+    int IsCommandOpen(UINT nID) const;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     // Key probes of the measuring loops: each looks at the first waiting
@@ -812,6 +823,16 @@ public:
     // Stop pending, the stop kinds, the requests, settled, sampling and the
     // point index: a run ended leaves none of them for the next.
     void ClearRunState();
+    // The running test's end has begun (its fan stopped for the closing
+    // baseline): its stations are over, and a stop now only ends the run;
+    // nothing of it may restart the fan or take the test's entries.
+    int m_bTestEnding = 0;
+    // A test is stored whole: a group of points opened by its marker (ring
+    // -1) with the pre-test baseline. 1 when the running test's group is so.
+    int IsRunningTestOpened(int d) const;
+    // Points that no marker opened: dropped with a word to the technician,
+    // the fan stopped and the run ended; the tests before them stay whole.
+    void DropUnopenedPoints(int d);
     void SampleStation();
     void StoreStationPoint();
     int IsSamplingComplete(int nSamples);

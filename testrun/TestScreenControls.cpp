@@ -433,6 +433,7 @@ void CTestGraph1::OnStartTest()
         EnableControl(nID, 0);
     if (StartTest()) {
         m_bTestRunning = 1;
+        UpdateRunControls();
     } else {
         m_CruiseMode = 0;
         ResetRunControls();

@@ -141,6 +141,13 @@ BOOL CTestGraph1::PreTranslateMessage(MSG* pMsg)
 {
     if (GetSafeHwnd() == nullptr)
         return TRUE;
+    // Behind a message or dialog of the program the screen takes no key and
+    // no click: a key already queued for one of its controls would choose a
+    // ring or move the fan behind the question.
+    const bool bInput = (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) ||
+                        (pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST);
+    if (bInput && (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd)) && !IsCommandOpen(0))
+        return TRUE;
     if (!IsWindowVisible())
         return CDialog::PreTranslateMessage(pMsg);
     // An Esc pressed in the ring list is the list's, even when closing the
@@ -255,11 +262,12 @@ CTestGraph1::CRunControlPlan CTestGraph1::PlanRunControls(const CRunControlInput
             e[kPrevious] = 1;
             e[kSample] = e[kPause] = 0;
             e[kClear] = e[kNext] = e[kEnvironment] = in.bHasCompletedTests ? 1 : 0;
-        } else if (in.bBaseline) {
+        } else if (in.bBaseline || in.bEnding) {
             e[kSample] = e[kPause] = e[kClear] = e[kNext] = e[kPrevious] = e[kEnvironment] = 0;
             e[kStart] = bCruise ? 0 : 1;
             e[kCruise] = bCruise ? 1 : 0;
-            plan.nStatusId = IDS_MEASURING_BASELINE;
+            if (in.bBaseline)
+                plan.nStatusId = IDS_MEASURING_BASELINE;
         } else if (bCruise) {
             e[kPause] = e[kCruise] = 1;
             e[kSample] = e[kClear] = e[kNext] = e[kPrevious] = e[kEnvironment] = e[kStart] = 0;
@@ -271,6 +279,11 @@ CTestGraph1::CRunControlPlan CTestGraph1::PlanRunControls(const CRunControlInput
             e[kClear] = e[kNext] = e[kPrevious] = e[kEnvironment] = e[kCruise] = 0;
             plan.nStatusId = IDS_ADJUSTING_FAN_FOR_TARGET;
         }
+    } else if (!in.bRunning || in.bBaseline || in.bEnding) {
+        // Nothing to sample or pause: a request taken now would wait for the
+        // next run and act in it (a pause after its last station, a sample
+        // before its fan runs).
+        e[kSample] = e[kPause] = 0;
     } else if (bCruise) {
         e[kCruise] = e[kPause] = 1;
         e[kSample] = 0;
@@ -292,6 +305,7 @@ void CTestGraph1::UpdateRunControls()
     in.bBaseline = m_bBaselineRunning;
     in.nCruiseMode = m_CruiseMode;
     in.bSampling = m_bSamplingDisplay;
+    in.bEnding = m_bTestEnding;
     in.bHasCompletedTests = m_CompletedTests[0] > 0 || m_CompletedTests[1] > 0;
     in.chMethod = GetCurrentMethod();
     const CRunControlPlan plan = PlanRunControls(in);
@@ -314,6 +328,63 @@ void CTestGraph1::UpdateRunControls()
     } else if (plan.nStatusId != 0) {
         SetStatusText(plan.nStatusId, CString());
     }
+}
+
+void CTestGraph1::SetBaselineRunning(int bRunning)
+{
+    if (m_bBaselineRunning == bRunning)
+        return;
+    m_bBaselineRunning = bRunning;
+    UpdateRunControls();
+}
+
+void CTestGraph1::SetSamplingDisplay(int bSampling)
+{
+    if (m_bSamplingDisplay == bSampling)
+        return;
+    m_bSamplingDisplay = bSampling;
+    UpdateRunControls();
+}
+
+int CTestGraph1::IsCommandOpen(UINT nID) const
+{
+    if (GetSafeHwnd() == nullptr)
+        return 1;
+    // A modal window of the program disables the screen and the main window
+    // while it stands over them; a click that was queued for the screen
+    // before it came (or a key) still reaches a control.
+    const HWND hRoot = ::GetAncestor(m_hWnd, GA_ROOTOWNER);
+    if (!::IsWindowEnabled(m_hWnd) || (hRoot != nullptr && !::IsWindowEnabled(hRoot)))
+        return 0;
+    switch (nID) {
+    case IDC_TG_START:
+    case IDC_TG_CRUISE:
+    case IDC_TG_SAMPLE:
+    case IDC_TG_PAUSE: {
+        // The button's state is the run's: pressed while it was enabled and
+        // let go after the state disabled it, the click is one of a state
+        // that has passed.
+        const HWND hButton = ::GetDlgItem(m_hWnd, static_cast<int>(nID));
+        if (hButton != nullptr && !::IsWindowEnabled(hButton))
+            return 0;
+        if (nID == IDC_TG_SAMPLE && !m_bSampleEnabled)
+            return 0;
+        if (nID == IDC_TG_PAUSE && !m_bPauseEnabled)
+            return 0;
+        return 1;
+    }
+    default:
+        return 1;
+    }
+}
+
+BOOL CTestGraph1::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    // Only the controls' own notifications are judged: the program's calls
+    // and the dialog manager's Esc and Enter come without a control.
+    if (lParam != 0 && !IsCommandOpen(LOWORD(wParam)))
+        return TRUE;
+    return CDialog::OnCommand(wParam, lParam);
 }
 
 int CTestGraph1::EnableControl(int nID, int bEnable)

@@ -200,7 +200,10 @@ void CTestGraph1::StepOnce()
     const wchar_t chMethod = GetCurrentMethod();
     const bool bCruise = m_CruiseMode != 0;
 
-    // A pause asked for stops the fan and waits for the technician's choice.
+    // A pause asked for stops the fan and waits for the technician's choice;
+    // a test whose end has begun has no station left to pause.
+    if (m_bTestEnding)
+        m_bPauseRequest = 0;
     if (m_bPauseRequest) {
         SetFanSpeed(0.0);
         CTestPauseDialog dialog(this);
@@ -295,7 +298,7 @@ void CTestGraph1::StepOnce()
                 PumpMessages();
                 if (m_bSamplingDisplay) {
                     RedrawGraph();
-                    m_bSamplingDisplay = 0;
+                    SetSamplingDisplay(0);
                     m_bSettled = 0;
                 }
                 WaitMs(500);
@@ -583,6 +586,15 @@ void CTestGraph1::HandleStop()
         m_bUserStop = 0;
     }
     const bool bCruise = m_CruiseMode != 0;
+    // A test whose end has begun was closed or dropped by its end: a stop
+    // asked for meanwhile has nothing left to ask about, and the run ends.
+    // Asked, its No would start the fan of a finished run, and a drop would
+    // take the closed test's marker.
+    if (!bCruise && m_bTestEnding) {
+        m_bUserStop = 0;
+        m_bFaultStop = 0;
+        m_bStopConfirmed = 0;
+    }
 
     if (m_bUserStop || m_bFaultStop) {
         if (bCruise) {
@@ -617,7 +629,7 @@ void CTestGraph1::HandleStop()
             RestartFluctuationWatch();
             if (nAnswer != kAnswerYes) {
                 if (m_bSamplingDisplay) {
-                    m_bSamplingDisplay = 0;
+                    SetSamplingDisplay(0);
                     EnableFanControls(1);
                     m_bLiveMarkerErased = 1;
                     m_bSettled = 0;
@@ -645,7 +657,7 @@ void CTestGraph1::HandleStop()
             } else {
                 SetFanSpeed(0.0);
                 SetControlText(IDC_TG_START, IDS_START_TEST_CAPTION);
-                m_bSamplingDisplay = 0;
+                SetSamplingDisplay(0);
                 // The opening marker and the points; never below the count
                 // the test started from.
                 m_StationCount[d] = std::max(m_nEntriesAtStart, m_StationCount[d] - (m_nPointIndex + 1));
@@ -709,8 +721,9 @@ void CTestGraph1::ClearRunState()
     m_bPauseRequest = 0;
     m_bSampleRequest = 0;
     m_bSettled = 0;
-    m_bSamplingDisplay = 0;
-    m_bBaselineRunning = 0;
+    m_bTestEnding = 0;
+    SetSamplingDisplay(0);
+    SetBaselineRunning(0);
     m_nPointIndex = 0;
     m_bLostMessageShown = 0;
     m_nRunDevices = 0;

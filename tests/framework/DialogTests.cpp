@@ -584,51 +584,98 @@ TEST_F(DialogTest, NestedModalDialogDisablesTheDialogItWasStartedFrom)
 // meanwhile (its frame's close box, Alt+F4) leaves the page where it is:
 // taken, it would leave the dialog over nothing. Once the dialog has gone
 // the page takes a close again.
-TEST_F(DialogTest, APageBehindAModalDialogKeepsItsPlaceThroughACloseAndTheMainWindowIsDisabled)
+// A modal dialog stands over the open page whether it was opened for the
+// page or for the main window (a message of the program has no parent): a
+// dialog the main window owned would leave the page working beside it, and a
+// click on the page would act behind the question and bring the page over
+// it. Every page and the main window wait for its answer.
+TEST_F(DialogTest, AModalDialogStandsOverTheOpenPageAndKeepsEveryPageAndTheMainWindowFromInput)
 {
     CTestApp app;
     CWnd mainWnd;
     ASSERT_TRUE(mainWnd.CreateEx(0, AfxRegisterWndClass(0), L"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                                  CRect(0, 0, 400, 300), nullptr, 0));
     app.m_pMainWnd = &mainWnd;
+    CTestDialog lower;
+    ASSERT_TRUE(lower.CreateModeless());
+    lower.ShowWindow(SW_SHOW);
     CTestDialog page;
     ASSERT_TRUE(page.CreateModeless());
     page.ShowWindow(SW_SHOW);
+    ::SetWindowPos(page, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 
-    for (bool bOverPage : {true, false}) {
+    struct Case {
+        const char* what;
+        CWnd* pParent;
+    } cases[] = {{"over the page", &page}, {"of the main window", nullptr}, {"of the main window's view", &mainWnd}};
+    for (const Case& c : cases) {
         struct Seen {
             HWND hOwner = nullptr;
             bool bPageEnabled = true;
+            bool bLowerEnabled = true;
             bool bMainEnabled = true;
             bool bPageShownAfterCloses = false;
+            HWND hDialog = nullptr;
+            HWND hNestedOwner = nullptr;
+            bool bDialogEnabledUnderNested = true;
         } seen;
-        CTestDialog dlg(true, bOverPage ? &page : nullptr);
+        CTestDialog dlg(true, c.pParent);
         dlg.AddStep([&](CTestDialog& d) {
+            seen.hDialog = d.m_hWnd;
             seen.hOwner = ::GetWindow(d, GW_OWNER);
             seen.bPageEnabled = page.IsWindowEnabled() != FALSE;
+            seen.bLowerEnabled = lower.IsWindowEnabled() != FALSE;
             seen.bMainEnabled = mainWnd.IsWindowEnabled() != FALSE;
             page.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
             page.SendMessage(WM_CLOSE, 0, 0);
         });
         // After what the closes posted (the dialog manager posts a close's
-        // Cancel).
+        // Cancel), a message of the program over the dialog: it belongs to
+        // the dialog, not to the page below it.
         dlg.AddStep([&](CTestDialog& d) {
             seen.bPageShownAfterCloses = ::IsWindow(page) && page.IsWindowVisible();
+            CTestDialog nested;
+            nested.AddStep([&](CTestDialog& n) {
+                seen.hNestedOwner = ::GetWindow(n, GW_OWNER);
+                seen.bDialogEnabledUnderNested = d.IsWindowEnabled() != FALSE;
+                n.EndDialog(IDOK);
+            });
+            ExpectRun();
+            nested.DoModal();
             d.EndDialog(IDOK);
         });
         ExpectRun();
         EXPECT_EQ(dlg.DoModal(), IDOK);
-        const char* what = bOverPage ? "over the page" : "of the main window";
-        EXPECT_EQ(seen.hOwner, bOverPage ? page.m_hWnd : mainWnd.m_hWnd) << what;
-        EXPECT_EQ(seen.bPageEnabled, !bOverPage) << what;
-        EXPECT_FALSE(seen.bMainEnabled) << what << ": the main window took input behind the dialog";
-        EXPECT_TRUE(seen.bPageShownAfterCloses) << what << ": the page went from under the dialog";
-        EXPECT_TRUE(mainWnd.IsWindowEnabled()) << what;
-        EXPECT_TRUE(page.IsWindowEnabled()) << what;
+        EXPECT_EQ(seen.hOwner, page.m_hWnd) << c.what << ": the dialog does not stand over the page";
+        EXPECT_FALSE(seen.bPageEnabled) << c.what << ": the page took input behind the dialog";
+        EXPECT_FALSE(seen.bLowerEnabled) << c.what << ": a page below took input behind the dialog";
+        EXPECT_FALSE(seen.bMainEnabled) << c.what << ": the main window took input behind the dialog";
+        EXPECT_TRUE(seen.bPageShownAfterCloses) << c.what << ": the page went from under the dialog";
+        EXPECT_EQ(seen.hNestedOwner, seen.hDialog) << c.what << ": a message over the dialog is not its own";
+        EXPECT_FALSE(seen.bDialogEnabledUnderNested) << c.what;
+        EXPECT_TRUE(mainWnd.IsWindowEnabled()) << c.what;
+        EXPECT_TRUE(page.IsWindowEnabled()) << c.what;
+        EXPECT_TRUE(lower.IsWindowEnabled()) << c.what;
     }
+    // A hidden page is no page to stand over.
+    page.ShowWindow(SW_HIDE);
+    lower.ShowWindow(SW_HIDE);
+    {
+        HWND hOwner = nullptr;
+        CTestDialog dlg;
+        dlg.AddStep([&](CTestDialog& d) {
+            hOwner = ::GetWindow(d, GW_OWNER);
+            d.EndDialog(IDOK);
+        });
+        ExpectRun();
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(hOwner, mainWnd.m_hWnd) << "with no page shown the dialog belongs to the main window";
+    }
+    page.ShowWindow(SW_SHOW);
     page.SendMessage(WM_CLOSE, 0, 0);
     PumpMessages();
     EXPECT_FALSE(page.IsWindowVisible()) << "the page took no close with nothing over it";
+    lower.DestroyWindow();
     app.m_pMainWnd = nullptr;
 }
 

@@ -47,7 +47,7 @@ TEST(TestScreenKeys, RingKeysByFanCode)
             EXPECT_EQ(0, CTestGraph1::GetRingForKey(chFan, nKey)) << char(chFan);
 }
 
-TEST(TestScreenRunControls, EightCases)
+TEST(TestScreenRunControls, EachStateEnablesWhatItsTableGives)
 {
     using Input = CTestGraph1::CRunControlInput;
     // Sample, Pause, Start, Cruise, Clear, Next, Previous, 2344; -1 unchanged.
@@ -68,6 +68,16 @@ TEST(TestScreenRunControls, EightCases)
         {"not sampling 'A'", {0, 1, 0, 0, 0, 0, L'A'}, {1, 1, -1, -1, -1, -1, -1, -1}, 0},
         {"not sampling 'S'", {0, 1, 0, 0, 0, 0, L'S'}, {1, 0, -1, -1, -1, -1, -1, -1}, 0},
         {"sampling", {0, 1, 0, 0, 1, 0, L'S'}, {0, 0, -1, -1, -1, -1, -1, -1}, IDS_SAMPLING_DATA},
+        // Nothing to sample or pause: idle, a start before its run, a
+        // baseline, a test whose closing baseline and messages are under way.
+        // A request taken there would act in a later state (a pause after the
+        // last station, a sample before the fan runs).
+        {"idle 'A'", {0, 0, 0, 0, 0, 1, L'A'}, {0, 0, -1, -1, -1, -1, -1, -1}, 0},
+        {"idle 'S'", {0, 0, 0, 0, 0, 0, L'S'}, {0, 0, -1, -1, -1, -1, -1, -1}, 0},
+        {"baseline", {0, 1, 1, 0, 0, 0, L'A'}, {0, 0, -1, -1, -1, -1, -1, -1}, 0},
+        {"baseline of a cruise", {0, 1, 1, 2, 0, 0, L'A'}, {0, 0, -1, -1, -1, -1, -1, -1}, 0},
+        {"test ending", {0, 1, 0, 0, 0, 0, L'A', 1}, {0, 0, -1, -1, -1, -1, -1, -1}, 0},
+        {"restored test ending", {1, 1, 0, 0, 0, 0, L'A', 1}, {0, 0, 1, 0, 0, 0, 0, 0}, 0},
     };
     for (const Case& c : cases) {
         const CTestGraph1::CRunControlPlan plan = CTestGraph1::PlanRunControls(c.in);

@@ -230,6 +230,87 @@ TEST_F(TestStepStops, PauseProceedRestartsTheFanAndStopEnds)
     }
 }
 
+// A stop, a fault or a pause that comes once the running test's end has
+// begun (a click behind the closing baseline's message, a gauge lost after
+// it): the test is closed already. Asking "end testing?" would let No start
+// the fan of a finished run; a drop would take its closing marker.
+TEST_F(TestStepStops, AStopOrPauseAfterTheTestsEndBeganAsksNothingAndKeepsTheClosedTest)
+{
+    struct Case {
+        const char* name;
+        int bUser, bFault, bPause;
+    } cases[] = {
+        {"user stop", 1, 0, 0}, {"fault stop", 0, 1, 0}, {"pause and stop", 1, 0, 1}, {"stop without a flag", 0, 0, 0}};
+    for (const Case& c : cases) {
+        SetUp();
+        CTestAnswerer answerer;
+        CScopedAnswerer scoped(answerer);
+        CTestGraph1& s = *m_pScreen;
+        AddPoint(50.0);
+        AddPoint(25.0);
+        // Closed as the test's end closes it.
+        const int k = s.m_StationCount[0]++;
+        s.m_Ring[0][k] = -1;
+        s.m_Pavg[0][k] = 0.4;
+        ++s.m_CompletedTests[0];
+        s.m_nFirstEntryOfTest[0] = s.m_StationCount[0];
+        s.m_nEntriesAtStart = s.m_StationCount[0];
+        s.m_nPointIndex = 0;
+        s.m_bTestEnding = 1;
+        s.m_bUserStop = c.bUser;
+        s.m_bFaultStop = c.bFault;
+        s.m_bPauseRequest = c.bPause;
+        s.m_FanSpeed = 3000.0;
+        const std::wstring closed = s.WriteTestData(0, L"P_").GetString();
+        s.TestStep();
+        EXPECT_TRUE(answerer.programMessages.empty()) << c.name << ": asked " << answerer.programMessages[0].nIDText;
+        EXPECT_TRUE(answerer.dialogs.empty()) << c.name << ": a dialog came";
+        EXPECT_EQ(8, s.m_StationCount[0]) << c.name;
+        EXPECT_EQ(2, s.m_CompletedTests[0]) << c.name;
+        EXPECT_EQ(closed, std::wstring(s.WriteTestData(0, L"P_").GetString())) << c.name;
+        EXPECT_EQ(0, s.m_bTestRunning) << c.name;
+        EXPECT_EQ(0, s.m_bTestEnding) << c.name << ": left for the next run";
+        EXPECT_DOUBLE_EQ(0.0, s.m_FanSpeed) << c.name;
+        TearDown();
+    }
+}
+
+// Points that no opening marker began (a run carried on past its own end)
+// are never closed as a test: they would pair with no opening and the
+// direction's tests and results would shift. The technician is told, the
+// fan stops and the tests before stay as they were.
+TEST_F(TestStepStops, PointsWithoutAnOpeningMarkerAreNeverStoredAsATest)
+{
+    CTestAnswerer answerer;
+    CScopedAnswerer scoped(answerer);
+    answerer.ReplyToProgramMessage(IDS_TEST_NOT_STORED, 1);
+    CTestGraph1& s = *m_pScreen;
+    // The earlier test alone, and two points after it with no marker.
+    s.m_StationCount[0] = 4;
+    s.m_nFirstEntryOfTest[0] = 4;
+    s.m_nEntriesAtStart = 4;
+    s.m_nPointIndex = 0;
+    s.m_bStopPending = 0;
+    AddPoint(50.0);
+    AddPoint(25.0);
+    s.m_bUserStop = 1;
+    s.m_FanSpeed = 3000.0;
+    s.EndTest();
+    EXPECT_TRUE(answerer.AllRepliesUsed());
+    ASSERT_EQ(1u, answerer.programMessages.size());
+    EXPECT_EQ(UINT(IDS_TEST_NOT_STORED), answerer.programMessages[0].nIDText);
+    EXPECT_EQ(4, s.m_StationCount[0]);
+    EXPECT_EQ(1, s.m_CompletedTests[0]);
+    EXPECT_DOUBLE_EQ(0.0, s.m_FanSpeed);
+    EXPECT_EQ(1, s.m_bStopPending);
+    // The stop that follows asks nothing more and takes nothing more.
+    s.TestStep();
+    EXPECT_EQ(1u, answerer.programMessages.size());
+    EXPECT_EQ(4, s.m_StationCount[0]);
+    EXPECT_EQ(0, s.m_bTestRunning);
+    EXPECT_EQ(std::wstring(m_strEarlier.GetString()), EarlierText(s));
+}
+
 TEST(TestStepWatches, FluctuationWatchRunsOnTheProgramClock)
 {
     CSteppingClock clock(0);

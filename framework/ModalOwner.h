@@ -1,0 +1,35 @@
+// CModalOwner: the window a modal dialog or message box of the program
+// stands over, and the program's windows it keeps from input while it runs.
+// Made before the modal window and ended (Release or the destructor) before
+// it goes, so that the activation returns to the owner.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+class CModalOwner {
+public:
+    // hWndAsked: the owner the caller names (a control of it will do), null
+    // for the main window. bDisableOwner false leaves the owner itself to a
+    // system dialog that disables it (MessageBox, the common dialogs).
+    explicit CModalOwner(HWND hWndAsked, bool bDisableOwner = true);
+    ~CModalOwner();
+    CModalOwner(const CModalOwner&) = delete;
+    CModalOwner& operator=(const CModalOwner&) = delete;
+
+    HWND GetOwner() const { return m_hOwner; }
+    // Gives input back to every window this disabled.
+    void Release();
+
+    // The main window's modeless pages open to input (the test screen,
+    // say), the one that stands highest first.
+    static std::vector<HWND> FindOpenPages(HWND hMain);
+
+private:
+    HWND m_hOwner = nullptr;
+    // In the order disabled, enabled again in the same order: the owner last.
+    std::vector<HWND> m_disabled;
+
+    void Disable(HWND hWnd);
+};
