@@ -68,6 +68,37 @@ keys)
   xdotool windowactivate "$xid" >/dev/null 2>&1; sleep 0.3
   xdotool key --clearmodifiers "$what" && echo "pressed $what"
   ;;
+typed)
+  # To whatever window has the keyboard now, as a person types.
+  xdotool key --clearmodifiers "$2" && echo "pressed $2"
+  ;;
+point)
+  # The pointer moved to a point of the screen and the left button clicked
+  # there, on whatever the display shows at it.
+  x="$2"; y="$3"
+  xdotool mousemove "$x" "$y"
+  shown=$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')
+  xdotool click 1 && printf 'clicked at %s,%s on 0x%x\n' "$x" "$y" "$shown"
+  ;;
+top)
+  # The managed window the display shows at a point: the window manager's
+  # stacking (bottom first), each window taken with its frame's extents.
+  x="$2"; y="$3"
+  for id in $(xprop -root -notype _NET_CLIENT_LIST_STACKING | sed 's/^[^#]*#//' | tr ',' '\n' | tr -d ' ' | tac); do
+    info=$(xwininfo -id "$id" 2>/dev/null) || continue
+    echo "$info" | grep -q 'Map State: IsViewable' || continue
+    set -- $(echo "$info" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+                                 /^ *Width/ { w = $NF } /^ *Height/ { h = $NF } END { print x, y, w, h }')
+    ext=$(xprop -id "$id" -notype _NET_FRAME_EXTENTS | sed -n 's/^[^=]*= *//p' | tr -d ' ')
+    l=${ext%%,*}; rest=${ext#*,}; r=${rest%%,*}; rest=${rest#*,}; t=${rest%%,*}; b=${rest#*,}
+    [ -n "$ext" ] || { l=0; r=0; t=0; b=0; }
+    if [ "$x" -ge $(($1 - l)) ] && [ "$x" -lt $(($1 + $3 + r)) ] && [ "$y" -ge $(($2 - t)) ] && [ "$y" -lt $(($2 + $4 + b)) ]; then
+      printf '0x%x\n' "$id"
+      exit 0
+    fi
+  done
+  echo none
+  ;;
 caption)
   # (The shims of a Python version manager take seconds to start.)
   py=/usr/bin/python3; [ -x "$py" ] || py=python3
@@ -326,6 +357,34 @@ void PressOnDisplay(const Window& window, const std::wstring& keys)
 {
     RunOnDisplay("keys " + XWindowOf(window) + " " + ShellQuoted(Utf8(keys)),
                  L"the keys " + keys + L" on the display, to " + window.Describe());
+}
+
+std::wstring ClickOnDisplay(POINT at)
+{
+    const std::string point = std::to_string(at.x) + " " + std::to_string(at.y);
+    std::wstring done = Wide(RunOnDisplay("point " + point, L"a click at " + Wide(point) + L" on the display"));
+    while (!done.empty() && (done.back() == L'\n' || done.back() == L'\r'))
+        done.pop_back();
+    return done;
+}
+
+void TypeOnDisplay(const std::wstring& keys)
+{
+    RunOnDisplay("typed " + ShellQuoted(Utf8(keys)), L"the keys " + keys + L" on the display");
+}
+
+std::wstring DisplayWindowOf(const Window& window)
+{
+    return Wide(XWindowOf(window));
+}
+
+std::wstring DisplayWindowAt(POINT at)
+{
+    const std::string point = std::to_string(at.x) + " " + std::to_string(at.y);
+    std::wstring id = Wide(RunOnDisplay("top " + point, L"the window the display shows at " + Wide(point)));
+    while (!id.empty() && (id.back() == L'\n' || id.back() == L'\r'))
+        id.pop_back();
+    return id;
 }
 
 FrameTitle TitleInFrame(const Window& window, const std::wstring& picture)

@@ -31,6 +31,23 @@ std::wstring ClickFrameButton(const Window& window, const std::wstring& button);
 // as it does a person's.
 void PressOnDisplay(const Window& window, const std::wstring& keys);
 
+// A real click of the mouse at a point of the screen, through the X
+// display: the pointer moved there and its left button clicked, on
+// whatever the display shows at that point (the window manager sees it
+// first, as it does a person's: it may raise and focus the window there).
+// Returns "clicked at X,Y on <X window under the pointer>".
+std::wstring ClickOnDisplay(POINT at);
+
+// Keys pressed on the X display (xdotool's names) without activating any
+// window first: they go where the keyboard is, as a person's typing does.
+void TypeOnDisplay(const std::wstring& keys);
+
+// The X window (as "0x..." in small letters) that the window manager
+// manages for a top-level window, and the managed window the display shows
+// at a point of the screen (its frame included), or "none".
+std::wstring DisplayWindowOf(const Window& window);
+std::wstring DisplayWindowAt(POINT at);
+
 // The window's caption as the window manager's title bar shows it. The
 // frame, not the program, lays the caption out: in the window manager's
 // title font, in the room its label leaves between the frame's icon and
