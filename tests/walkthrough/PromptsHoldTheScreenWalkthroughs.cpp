@@ -533,11 +533,16 @@ protected:
         EXPECT_TRUE(other.empty() || other == L"0") << "pressurization tests: " << drive::Utf8(other);
         EXPECT_TRUE(Contains(text, L"\nDEPRESSURIZATION TEST 1")) << drive::Utf8(text);
         EXPECT_FALSE(Contains(text, L"\nDEPRESSURIZATION TEST 2")) << drive::Utf8(text);
-        EXPECT_NE(walkthrough::FileValue(text, L"D_Pretest_InTemp_OutTemp_BarPr_for_Test_1:"), L"");
+        // The pre-test environment: with the barometric pressure for the
+        // European standards, temperatures alone for the others.
+        EXPECT_TRUE(!walkthrough::FileValue(text, L"D_Pretest_InTemp_OutTemp_BarPr_for_Test_1:").empty() ||
+                    !walkthrough::FileValue(text, L"D_Pretest_InTemp_OutTemp_for_Test_1:").empty())
+            << drive::Utf8(text);
         const std::vector<walkthrough::SavedPoint> points = walkthrough::SavedPoints(text, L"D_");
-        const int stations = std::stoi(L"0" + walkthrough::FileValue(text, L"D_Station_count:"));
-        EXPECT_GE(stations, 5);
-        EXPECT_EQ(static_cast<int>(points.size()), stations + 2) << drive::Utf8(text);
+        // The direction's entries, its two baseline markers included.
+        const int entries = std::stoi(L"0" + walkthrough::FileValue(text, L"D_Station_count:"));
+        EXPECT_GE(entries, 5 + 2);
+        EXPECT_EQ(static_cast<int>(points.size()), entries) << drive::Utf8(text);
         if (points.size() < 3)
             return points;
         // The markers: the pre- and post-test baselines, the fan at rest.
