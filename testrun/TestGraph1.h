@@ -439,13 +439,14 @@ public:
     // screen, confirmed when it can be), an unclosed test dropped and the
     // run state cleared, without a question.
     void EndRunForClose();
-    // A test (not a cruise, not its start) runs: a close of the program
-    // must ask before it ends it.
+    // A test or a cruise runs (not its start): a close of the program must
+    // ask before it ends it.
     int IsTestRunning() const;
-    // The close of hMain met a running test: asks whether to end it. 1 when
-    // the close may go on now (no test runs); 0 when it may not: No keeps
-    // the run as it was, Yes stops it as Stop Test does and the close
-    // follows once the run has ended (FinishCloseAfterStop).
+    // The close of hMain met a running test or cruise: asks whether to end
+    // it. 1 when the close may go on now (nothing runs); 0 when it may not:
+    // No keeps the run as it was, Yes stops it as its Stop does (without
+    // asking again) and the close follows once the run has ended
+    // (FinishCloseAfterStop).
     int ConfirmCloseDuringTest(HWND hMain);
     // After a tick: the run a close ended is over, the close goes on.
     void FinishCloseAfterStop();

@@ -598,9 +598,11 @@ void CTestGraph1::HandleStop()
 
     if (m_bUserStop || m_bFaultStop) {
         if (bCruise) {
+            // Already answered when the program's close asked.
             int nAnswer = kAnswerYes;
-            if (!m_bFaultStop)
+            if (!m_bFaultStop && !m_bStopConfirmed)
                 nAnswer = view.ShowMessage(IDS_END_CRUISING_QUESTION, CString(), kExclamationIcon, kKindYesNo, 127);
+            m_bStopConfirmed = 0;
             RestartFluctuationWatch();
             if (nAnswer != kAnswerYes) {
                 SetFanSpeed(dRemembered);

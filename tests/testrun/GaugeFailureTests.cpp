@@ -717,9 +717,9 @@ protected:
         g_nCurrentDirection = m_nSavedDirection;
     }
 
-    // The close box (posted as the window manager sends it) or File > Exit
-    // (whose command closes the window at once when it is handled).
-    void ExpectCloseCarriedOut(UINT nMessage, WPARAM wParam)
+    // The program on the simulated building, its test open with one
+    // earlier test (what the close offers to save).
+    void StartOnTheBuilding()
     {
         ASSERT_NO_FATAL_FAILURE(StartProgram());
         CSimbrel1View& view = *m_pView;
@@ -733,6 +733,28 @@ protected:
         AddEarlierTest(s);
         view.m_bTestOpen = 1;
         g_bLiveReadings = 1;
+    }
+
+    // The close box (posted as the window manager sends it) or File > Exit
+    // (whose command closes the window at once when it is handled), while
+    // the step runs: its message pump meets the close first; then the
+    // program's loop takes what the tick left queued, for up to 5 s or
+    // until the main window has gone.
+    void CloseDuringAStep(UINT nMessage, WPARAM wParam)
+    {
+        ASSERT_TRUE(::PostMessageW(m_pFrame->GetSafeHwnd(), nMessage, wParam, 0));
+        m_pView->OnTimer(1);
+        for (int i = 0; i < 500 && m_app.m_pMainWnd != nullptr; ++i) {
+            DrainMessages();
+            Sleep(10);
+        }
+    }
+
+    void ExpectCloseCarriedOut(UINT nMessage, WPARAM wParam)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartOnTheBuilding());
+        CSimbrel1View& view = *m_pView;
+        CTestGraph1& s = *view.m_pTestGraph;
         const std::wstring path = MakeTempFolder(L"held-back-close") + L"closed.bld";
         CFailureTechnician technician(m_gauge, view);
         technician.answers[IDS_TEST_CHANGED_SAVE_QUESTION] = {kAnswerYes};
@@ -752,14 +774,7 @@ protected:
             m_gauge.TakeFanLog();
 
             const HWND hFrame = m_pFrame->GetSafeHwnd();
-            ASSERT_TRUE(::PostMessageW(hFrame, nMessage, wParam, 0));
-            // The step's own message pump meets the close first.
-            view.OnTimer(1);
-            // Then the program's loop takes what the tick left queued.
-            for (int i = 0; i < 500 && m_app.m_pMainWnd != nullptr; ++i) {
-                DrainMessages();
-                Sleep(10);
-            }
+            CloseDuringAStep(nMessage, wParam);
             EXPECT_EQ(nullptr, m_app.m_pMainWnd);
             EXPECT_FALSE(::IsWindow(hFrame));
         }
@@ -801,4 +816,117 @@ TEST_F(HeldBackClose, TheCloseBoxDuringARun)
 TEST_F(HeldBackClose, FileExitDuringARun)
 {
     ExpectCloseCarriedOut(WM_COMMAND, ID_APP_EXIT);
+}
+
+// A close while a cruise holds the building asks the cruise's own question,
+// once however many closes come while it is open. No leaves the cruise
+// going, its fan at the speed it had, and asks nothing more; Yes ends the
+// cruise as Stop Cruise does, without asking that again, and the close goes
+// on with the fan stopped: the save question, and a file without a trace of
+// the cruise.
+TEST_F(HeldBackClose, ACloseDuringACruise)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnTheBuilding());
+    CSimbrel1View& view = *m_pView;
+    CTestGraph1& s = *view.m_pTestGraph;
+    const HWND hFrame = m_pFrame->GetSafeHwnd();
+    const std::wstring path = MakeTempFolder(L"cruise-close") + L"closed.bld";
+    CFailureTechnician technician(m_gauge, view);
+    technician.cruisePressure = 30.0;
+    technician.savePath = path;
+    technician.answers[IDS_TEST_CHANGED_SAVE_QUESTION] = {kAnswerYes};
+    // The fan commands the gauge has taken, read at every prompt.
+    std::vector<int> fan;
+    auto takeFanLog = [&] {
+        const std::vector<int> log = m_gauge.TakeFanLog();
+        fan.insert(fan.end(), log.begin(), log.end());
+    };
+    struct Close {
+        const char* name;
+        UINT nMessage;
+        WPARAM wParam;
+        INT_PTR nAnswer;
+        int nClosesWhileAsked;   // closes arriving while the question is open
+    } closes[] = {
+        {"the close box, No", WM_SYSCOMMAND, SC_CLOSE, kAnswerNo, 0},
+        {"File > Exit and a second close while asked, No", WM_COMMAND, ID_APP_EXIT, kAnswerNo, 1},
+        {"the close box and a second close while asked, Yes", WM_SYSCOMMAND, SC_CLOSE, kAnswerYes, 1},
+    };
+    int nClosesToCome = 0;
+    int nCruiseModeAtSave = -1;
+    double dSpeedAtSave = -1.0;
+    size_t nFanAtSave = 0;
+    technician.onShown = [&](UINT nID) {
+        takeFanLog();
+        if (nID == IDS_TEST_CHANGED_SAVE_QUESTION) {
+            nCruiseModeAtSave = s.m_bTestRunning ? s.m_CruiseMode : 0;
+            dSpeedAtSave = s.m_FanSpeed;
+            nFanAtSave = fan.size();
+        }
+        // The question's own loop hands the frame what comes meanwhile.
+        if (nID == IDS_END_CRUISING_QUESTION && nClosesToCome > 0) {
+            --nClosesToCome;
+            ::PostMessageW(hFrame, WM_CLOSE, 0, 0);
+            DrainMessages();
+        }
+    };
+    CScopedAnswerer scoped(technician);
+    s.OnCruise();
+    ASSERT_EQ(1, s.m_bTestRunning);
+    ASSERT_EQ(1, s.m_CruiseMode);
+    for (int i = 0; i < 30 && s.m_bTestRunning; ++i)
+        view.OnTimer(1);
+    ASSERT_EQ(1, s.m_bTestRunning) << RunState(s);
+    ASSERT_GT(s.m_FanSpeed, 0.0);
+
+    for (const Close& c : closes) {
+        SCOPED_TRACE(c.name);
+        nClosesToCome = c.nClosesWhileAsked;
+        technician.answers[IDS_END_CRUISING_QUESTION] = {c.nAnswer};
+        takeFanLog();
+        const size_t nFanBefore = fan.size();
+        const int nAskedBefore = technician.Count(IDS_END_CRUISING_QUESTION);
+        if (c.nAnswer == kAnswerNo) {
+            ASSERT_TRUE(::PostMessageW(hFrame, c.nMessage, c.wParam, 0));
+            view.OnTimer(1);
+            DrainMessages();
+            takeFanLog();
+            EXPECT_EQ(nAskedBefore + 1, technician.Count(IDS_END_CRUISING_QUESTION));
+            // The cruise goes on, the fan never stopped for the close.
+            for (int i = 0; i < 10; ++i)
+                view.OnTimer(1);
+            takeFanLog();
+            EXPECT_EQ(1, s.m_bTestRunning);
+            EXPECT_EQ(1, s.m_CruiseMode);
+            EXPECT_GT(s.m_FanSpeed, 0.0);
+            EXPECT_GT(fan.size(), nFanBefore) << "the fan was not driven after No";
+            for (size_t k = nFanBefore; k < fan.size(); ++k)
+                EXPECT_NE(kFanOff, fan[k]) << "the fan was stopped by a close answered No";
+            EXPECT_EQ(0, technician.Count(IDS_TEST_CHANGED_SAVE_QUESTION));
+            EXPECT_NE(nullptr, m_app.m_pMainWnd);
+            EXPECT_TRUE(::IsWindow(hFrame));
+        } else {
+            CloseDuringAStep(c.nMessage, c.wParam);
+            takeFanLog();
+            // Asked once: the stop took the close's Yes as its own.
+            EXPECT_EQ(nAskedBefore + 1, technician.Count(IDS_END_CRUISING_QUESTION));
+            EXPECT_EQ(1, technician.Count(IDS_TEST_CHANGED_SAVE_QUESTION));
+            // Before the save question the cruise had ended and its fan had
+            // been stopped.
+            EXPECT_EQ(0, nCruiseModeAtSave);
+            EXPECT_EQ(0.0, dSpeedAtSave);
+            ASSERT_GT(nFanAtSave, nFanBefore);
+            EXPECT_EQ(kFanOff, fan[nFanAtSave - 1]);
+            ASSERT_FALSE(fan.empty());
+            EXPECT_EQ(kFanOff, fan.back());
+            EXPECT_EQ(nullptr, m_app.m_pMainWnd);
+            EXPECT_FALSE(::IsWindow(hFrame));
+        }
+    }
+    EXPECT_EQ(0, technician.Count(IDS_END_TEST_TO_CLOSE));
+    EXPECT_EQ(0, technician.Count(IDS_FAN_MAY_BE_RUNNING));
+    // The earlier test saved as it was: a cruise stores nothing.
+    const std::wstring text = ReadUtf16File(path);
+    EXPECT_NE(std::wstring::npos, text.find(L"Station_count: 4\n"));
+    EXPECT_NE(std::wstring::npos, text.find(L"Completed_Tests: 1\n"));
 }

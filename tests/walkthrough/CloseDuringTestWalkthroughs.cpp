@@ -1,7 +1,8 @@
-// The program closed while a test runs, as a technician closes it by
-// mistake or on purpose (the close box, Alt+F4, File > Exit): it asks first.
-// No leaves the run going, fan and all; Yes ends the test as Stop Test does,
-// then the save question comes and the file keeps what Stop Test keeps.
+// The program closed while a test or a cruise runs, as a technician closes
+// it by mistake or on purpose (the close box, Alt+F4, File > Exit): it asks
+// first. No leaves the run going, fan and all; Yes ends the test as Stop
+// Test does (the cruise as Stop Cruise does), then the save question comes
+// and the file keeps what Stop Test keeps.
 // Also the test screen of a new test after a finished one: its run figures
 // start empty.
 #include <algorithm>
@@ -29,8 +30,10 @@ using walkthrough::kNoisePa;
 using walkthrough::kSerialFanOff;
 using walkthrough::SavedPoint;
 
-// A part of the question a close asks while a test runs.
+// A part of the question a close asks while a test runs, and of the one it
+// asks while a cruise runs (the cruise's own, as Stop Cruise asks it).
 constexpr const wchar_t* kEndForClose = L"Closing the program ends it";
+constexpr const wchar_t* kEndCruising = L"This will end cruising";
 constexpr const wchar_t* kAdjusting = L"Adjusting Fan for ";
 
 enum class Gesture { kCloseBox, kFileExit };
@@ -61,6 +64,14 @@ protected:
         }
         if (title.find(L"Save Building Test File") != std::wstring::npos && !m_savePath.empty()) {
             m_program.ChooseFile(m_savePath);
+            return true;
+        }
+        // The cruise's conditions: no baseline, 40 Pa.
+        if (title.find(L"Cruise Test Conditions") != std::wstring::npos) {
+            dialog.Child(IDC_CRUISE_BASELINE_NO).SetChecked(true);
+            dialog.Child(IDC_CRUISE_PRESSURE).Type(L"40");
+            dialog.Click(IDOK);
+            dialog.WaitGone();
             return true;
         }
         return false;
@@ -122,9 +133,9 @@ protected:
 
     // The close's question: in front of everything, owned by the main
     // window; the fan not touched while it is open.
-    drive::Message WaitCloseQuestion()
+    drive::Message WaitCloseQuestion(const wchar_t* pszText = kEndForClose)
     {
-        const drive::Message question = m_program.WaitMessage(kEndForClose);
+        const drive::Message question = m_program.WaitMessage(pszText);
         EXPECT_EQ(question.window.Owner().Handle(), m_main.Handle()) << "the question is not the main window's";
         EXPECT_EQ(m_program.Top().Handle(), question.window.Handle()) << "the question is not in front";
         for (int speed : FanSince(m_nCloseMark))
@@ -312,4 +323,84 @@ TEST_F(CloseDuringTest, NewTestScreenStartsWithoutTheLastRunsFigures)
                                                              << ") on a new test";
     EXPECT_EQ(screen.Child(IDC_TG_ELAPSED).Text(), L"");
     EXPECT_FALSE(screen.Child(IDC_TG_NEXT).IsEnabled()) << "a new test with results to show";
+}
+
+// A cruise: the close box asks the cruise's own question; No, and the cruise
+// goes on, its fan never stopped and its button still offering to stop it;
+// File > Exit asks again; Yes ends the cruise without asking that a second
+// time, the fan stopped, then the save question (No) and the program ends.
+TEST_F(CloseDuringTest, CruiseNoGoesOnYesEndsItThenTheSaveQuestion)
+{
+    m_technician.NewTest(Cgsb());
+    m_technician.ConnectGauge(false, m_gauge->ProgramPort());
+    const Window screen = LiveScreen();
+    const Window cruise = screen.Child(IDC_TG_CRUISE);
+    const std::wstring stopCaption = L"Stop Cruise";
+    cruise.Click();
+    drive::WaitUntil(
+        [&] {
+            if (m_technician.AnswerPrompts())
+                return false;
+            const std::vector<int>& fan = m_gauge->AllFanCommands();
+            return cruise.Text() == stopCaption && !fan.empty() && fan.back() > kSerialFanOff;
+        },
+        L"the cruise under way", drive::Ms(60000),
+        [&] { return L"asked:\n" + m_technician.PromptsText() + L"Cruise reads " + cruise.Text(); });
+
+    Close(Gesture::kCloseBox);
+    WaitCloseQuestion(kEndCruising).Answer(L"No");
+    // The fan goes on being driven, never stopped, for 3 s.
+    const size_t mark = FanMark();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const std::vector<int> kept = FanSince(mark);
+    EXPECT_FALSE(kept.empty()) << "the fan was left alone after No";
+    for (int speed : kept)
+        EXPECT_GT(speed, kSerialFanOff) << "the fan was stopped after No";
+    EXPECT_EQ(cruise.Text(), stopCaption);
+    EXPECT_FALSE(screen.Child(IDC_TG_START).IsEnabled());
+    EXPECT_TRUE(m_program.IsRunning());
+    const size_t nAskedBeforeExit = m_technician.prompts.size();
+
+    Close(Gesture::kFileExit);
+    WaitCloseQuestion(kEndCruising).Answer(L"Yes");
+    const size_t yes = FanMark();
+    // A second question to end the cruise would be answered, and seen.
+    m_technician.answers[kEndCruising] = L"Yes";
+    m_technician.answers[L"Do you wish to save"] = L"No";
+    bool askedToSave = false;
+    m_technician.onPromptOpen = [&](const Window& prompt) {
+        if (prompt.StaticTexts().find(L"Do you wish to save") == std::wstring::npos)
+            return;
+        askedToSave = true;
+        // Behind the question the cruise is over, its fan stopped.
+        EXPECT_EQ(cruise.Text(), L"Cruise");
+        const std::vector<int> fan = FanSince(yes);
+        EXPECT_FALSE(fan.empty()) << "no fan stop before the save question";
+        if (!fan.empty()) {
+            EXPECT_EQ(fan.back(), kSerialFanOff);
+        }
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (m_program.IsRunning() && std::chrono::steady_clock::now() < deadline) {
+        try {
+            if (!m_technician.AnswerPrompts())
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        } catch (const drive::Failure&) {
+            // The program ending under the technician's hand.
+            if (!m_program.IsRunning())
+                break;
+            throw;
+        }
+    }
+    m_program.WaitExit(drive::Ms(20000));
+    m_technician.onPromptOpen = nullptr;
+    EXPECT_TRUE(askedToSave) << "asked:\n" << drive::Utf8(m_technician.PromptsText());
+    const std::vector<std::wstring> asked(m_technician.prompts.begin() + static_cast<std::ptrdiff_t>(nAskedBeforeExit),
+                                          m_technician.prompts.end());
+    for (const std::wstring& prompt : asked)
+        EXPECT_EQ(prompt.find(kEndCruising), std::wstring::npos) << "the end of the cruise was asked again";
+    const std::vector<int> fan = FanSince(yes);
+    EXPECT_FALSE(fan.empty()) << "no fan stop after Yes";
+    for (int speed : fan)
+        EXPECT_EQ(speed, kSerialFanOff) << "the fan ran after the cruise was ended";
 }
