@@ -109,29 +109,6 @@ protected:
         return kStayed;
     }
 
-    // Waits until the window has stayed in one place for a moment: a window
-    // placed again just after it opened (the grid is) would otherwise take a
-    // click meant for the close box where its frame used to be, on whatever
-    // lies there now.
-    static void WaitPlaced(const Window& window)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(5000);
-        RECT last = window.Rect();
-        auto since = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() < deadline) {
-            Pause(100);
-            if (!window.Exists())
-                return;
-            const RECT now = window.Rect();
-            if (!::EqualRect(&now, &last)) {
-                last = now;
-                since = std::chrono::steady_clock::now();
-            } else if (std::chrono::steady_clock::now() - since >= std::chrono::milliseconds(700)) {
-                return;
-            }
-        }
-    }
-
     // The three closes, each while the window is still there: the frame's
     // close box clicked (or, where the frame offers none, SC_CLOSE sent in
     // its place), Alt+F4 on the display, SC_CLOSE. Returns the row; the
@@ -140,7 +117,7 @@ protected:
     {
         Row row;
         row.window = NameOf(window);
-        WaitPlaced(window);
+        walkthrough::WaitPlaced(window);
         walkthrough::SaveScreen(m_folder, row.window);
         m_gauge->FanLog();
         std::vector<std::wstring> offers;

@@ -215,4 +215,23 @@ void OnScreenTest::CloseMenu()
     drive::WaitUntil([&] { return !inMenu(); }, L"the menu bar to be left", drive::Ms(3000));
 }
 
+void WaitPlaced(const Window& window)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(5000);
+    RECT last = window.Rect();
+    auto since = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!window.Exists())
+            return;
+        const RECT now = window.Rect();
+        if (!::EqualRect(&now, &last)) {
+            last = now;
+            since = std::chrono::steady_clock::now();
+        } else if (std::chrono::steady_clock::now() - since >= std::chrono::milliseconds(700)) {
+            return;
+        }
+    }
+}
+
 }  // namespace walkthrough

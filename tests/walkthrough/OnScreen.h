@@ -50,6 +50,11 @@ Likeness Compare(const ScreenArea& shown, const ScreenArea& other, const RECT& r
 // that cannot stand in a file name become '-'.
 void SaveScreen(const std::wstring& folder, std::wstring name);
 
+// Waits until the window has stayed in one place for a moment (at most 5
+// s): a window placed again just after it opened would otherwise take a
+// click meant for it where it stood before, on whatever lies there now.
+void WaitPlaced(const drive::Window& window);
+
 // A real click of the mouse (SendInput) at a point of the screen: the
 // system gives it to the window under the pointer, as to a person's hand.
 void RealClick(POINT at);

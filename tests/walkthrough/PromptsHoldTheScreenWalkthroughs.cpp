@@ -175,27 +175,6 @@ protected:
             effects.push_back(now.fanValueShown ? L"fan value shown" : L"fan value hidden");
     }
 
-    // Waits until the window has stayed in one place for a moment (a window
-    // is placed again just after it opens).
-    static void WaitPlaced(const Window& window)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(5000);
-        RECT last = window.Rect();
-        auto since = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() < deadline) {
-            Pause(100);
-            if (!window.Exists())
-                return;
-            const RECT now = window.Rect();
-            if (!::EqualRect(&now, &last)) {
-                last = now;
-                since = std::chrono::steady_clock::now();
-            } else if (std::chrono::steady_clock::now() - since >= std::chrono::milliseconds(600)) {
-                return;
-            }
-        }
-    }
-
     // The area as the display shows it once two copies agree.
     static walkthrough::ScreenArea StillPicture(const RECT& rect)
     {
@@ -329,7 +308,7 @@ protected:
     {
         Row row;
         row.prompt = NameOf(prompt);
-        WaitPlaced(prompt);
+        walkthrough::WaitPlaced(prompt);
         const RECT client = prompt.ClientRect();
         const walkthrough::ScreenArea first = StillPicture(client);
         m_gauge->FanLog();
@@ -522,6 +501,21 @@ protected:
         EXPECT_GT(*std::max_element(fan.begin(), fan.end()), walkthrough::kSerialFanOff + 100) << "the fan never ran";
     }
 
+    // The run over with its one test, the fan only ever as the run drove it,
+    // and nothing more coming (a stop asked for behind a prompt would ask
+    // now).
+    void ExpectTheRunOverWithOneTest()
+    {
+        EXPECT_EQ(m_screen.Child(IDC_TG_COMPLETED_TESTS).Text(), L"1") << "asked:\n"
+                                                                       << drive::Utf8(m_technician.PromptsText());
+        EXPECT_EQ(m_screen.Child(IDC_TG_START).Text(), L"Start Test");
+        ExpectOnlyTheRunsFanCommands();
+        Pause(2000);
+        for (const Window& w : m_program.Windows(Match::Class(L"#32770")))
+            EXPECT_TRUE(w == m_screen) << "after the run: " << drive::Utf8(w.Describe()) << " "
+                                       << drive::Utf8(w.StaticTexts());
+    }
+
     // The saved file holds the one test of the run, whole: one test of the
     // direction and none of the other, its environment, the opening and the
     // closing baseline markers around every station of the run, each at its
@@ -619,16 +613,8 @@ TEST_F(PromptsHoldTheScreenOnScreen, AWholeRunWithTheDefaults)
     RunWithClicksBehindEachPrompt();
     std::printf("[ INFO ] the run with its clicks took %.0f s\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
-    EXPECT_EQ(m_screen.Child(IDC_TG_COMPLETED_TESTS).Text(), L"1") << "asked:\n"
-                                                                   << drive::Utf8(m_technician.PromptsText());
     EXPECT_EQ(m_screen.Child(IDC_TG_STATUS).Text(), L"Idle - Monitoring");
-    EXPECT_EQ(m_screen.Child(IDC_TG_START).Text(), L"Start Test");
-    ExpectOnlyTheRunsFanCommands();
-    // Nothing more comes once the run is over (a stop asked for behind a
-    // prompt would ask now).
-    Pause(2000);
-    for (const Window& w : m_program.Windows(Match::Class(L"#32770")))
-        EXPECT_TRUE(w == m_screen) << "after the run: " << drive::Utf8(w.Describe()) << " " << drive::Utf8(w.StaticTexts());
+    ExpectTheRunOverWithOneTest();
     if (HasFailure())
         walkthrough::SaveScreen(m_folder, L"after the run");
 
@@ -672,13 +658,7 @@ TEST_F(PromptsHoldTheScreenOnScreen, ARunOnFlowRings)
     RunWithClicksBehindEachPrompt();
     std::printf("[ INFO ] the run with its clicks took %.0f s\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
-    EXPECT_EQ(m_screen.Child(IDC_TG_COMPLETED_TESTS).Text(), L"1") << "asked:\n"
-                                                                   << drive::Utf8(m_technician.PromptsText());
-    EXPECT_EQ(m_screen.Child(IDC_TG_START).Text(), L"Start Test");
-    ExpectOnlyTheRunsFanCommands();
-    Pause(2000);
-    for (const Window& w : m_program.Windows(Match::Class(L"#32770")))
-        EXPECT_TRUE(w == m_screen) << "after the run: " << drive::Utf8(w.Describe()) << " " << drive::Utf8(w.StaticTexts());
+    ExpectTheRunOverWithOneTest();
 
     const std::wstring text = walkthrough::ReadTestFile(SaveAs(L"rings.bld"));
     ASSERT_FALSE(text.empty());
