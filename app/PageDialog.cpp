@@ -117,7 +117,9 @@ BOOL CPageDialog::OnInitDialog()
 // owner's client area, as the dialog manager means to; on the screen.
 void CPageDialog::PlaceOverOwner()
 {
-    const HWND hOwner = ::GetWindow(m_hWnd, GW_OWNER);
+    // Over the window it was opened for: one meant for the main window
+    // stands over the open page but is placed as the main window's.
+    const HWND hOwner = GetOpenedFor() != nullptr ? GetOpenedFor() : ::GetWindow(m_hWnd, GW_OWNER);
     const LPCDLGTEMPLATE lpTemplate = m_lpDialogTemplate != nullptr ? m_lpDialogTemplate : FindTemplate(GetTemplateID());
     if (hOwner == nullptr || ::IsIconic(hOwner) || lpTemplate == nullptr)
         return;

@@ -94,6 +94,7 @@ INT_PTR CDialog::DoModal()
     // windows from input until it ends.
     CModalOwner owner(m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : nullptr);
     const HWND hWndOwner = owner.GetOwner();
+    m_hWndOpenedFor = owner.GetOpenedFor();
 
     m_bModal = true;
     m_nModalResult = -1;

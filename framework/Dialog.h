@@ -42,6 +42,10 @@ public:
     CWnd* GetNextDlgTabItem(CWnd* pWndCtl, BOOL bPrevious = FALSE) const;
     UINT GetTemplateID() const { return m_nIDTemplate; }
     bool IsModal() const { return m_bModal; }
+    // The window a modal dialog was opened for and is placed over (see
+    // CModalOwner): its owner, or the main window when it stands over the
+    // page open in front of it.
+    HWND GetOpenedFor() const { return m_hWndOpenedFor; }
 
     virtual BOOL OnInitDialog();
     virtual void DoDataExchange(CDataExchange* pDX);
@@ -64,6 +68,7 @@ protected:
     CWnd* m_pParentWnd = nullptr;
     int m_nModalResult = -1;
     bool m_bModal = false;
+    HWND m_hWndOpenedFor = nullptr;
 
     // Called when the dialog's data exchange fails; the field keeps the focus.
     virtual void OnDataExchangeFailed() {}

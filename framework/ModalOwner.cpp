@@ -55,6 +55,7 @@ CModalOwner::CModalOwner(HWND hWndAsked, bool bDisableOwner)
         if (hPopup != nullptr && hPopup != hOwner && ::IsWindowEnabled(hPopup))
             hOwner = hPopup;
     }
+    m_hOpenedFor = hOwner;
     const std::vector<HWND> pages = FindOpenPages(hMain);
     if (hOwner != nullptr && hOwner == hMain && ::IsWindowEnabled(hMain) && !pages.empty())
         hOwner = pages.front();

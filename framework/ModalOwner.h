@@ -19,6 +19,10 @@ public:
     CModalOwner& operator=(const CModalOwner&) = delete;
 
     HWND GetOwner() const { return m_hOwner; }
+    // The window the modal window was opened for, which it is placed over:
+    // the owner asked for, or the main window; the owner it stands over
+    // may be the open page in front of it.
+    HWND GetOpenedFor() const { return m_hOpenedFor; }
     // Gives input back to every window this disabled.
     void Release();
 
@@ -28,6 +32,7 @@ public:
 
 private:
     HWND m_hOwner = nullptr;
+    HWND m_hOpenedFor = nullptr;
     // In the order disabled, enabled again in the same order: the owner last.
     std::vector<HWND> m_disabled;
 

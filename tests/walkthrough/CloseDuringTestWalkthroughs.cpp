@@ -131,12 +131,17 @@ protected:
             m_program.Menu({L"File", L"Exit"});
     }
 
-    // The close's question: in front of everything, owned by the main
-    // window; the fan not touched while it is open.
+    // The close's question: in front of everything, standing over the test
+    // screen (owned by it), which waits for the answer with the main window;
+    // the fan not touched while it is open.
     drive::Message WaitCloseQuestion(const wchar_t* pszText = kEndForClose)
     {
         const drive::Message question = m_program.WaitMessage(pszText);
-        EXPECT_EQ(question.window.Owner().Handle(), m_main.Handle()) << "the question is not the main window's";
+        const Window owner = question.window.Owner();
+        EXPECT_EQ(owner.Text().rfind(L"Vudadar Test Graph", 0), 0u)
+            << "the question does not stand over the test screen: " << drive::Utf8(owner.Describe());
+        EXPECT_FALSE(owner.IsEnabled()) << "the test screen takes input behind the question";
+        EXPECT_FALSE(m_main.IsEnabled()) << "the main window takes input behind the question";
         EXPECT_EQ(m_program.Top().Handle(), question.window.Handle()) << "the question is not in front";
         for (int speed : FanSince(m_nCloseMark))
             EXPECT_GT(speed, kSerialFanOff) << "the fan was stopped before the technician answered";
