@@ -616,6 +616,7 @@ TEST_F(DialogTest, AModalDialogStandsOverTheOpenPageAndKeepsEveryPageAndTheMainW
             bool bMainEnabled = true;
             bool bPageShownAfterCloses = false;
             HWND hDialog = nullptr;
+            HWND hOpenedFor = nullptr;
             HWND hNestedOwner = nullptr;
             bool bDialogEnabledUnderNested = true;
         } seen;
@@ -623,6 +624,7 @@ TEST_F(DialogTest, AModalDialogStandsOverTheOpenPageAndKeepsEveryPageAndTheMainW
         dlg.AddStep([&](CTestDialog& d) {
             seen.hDialog = d.m_hWnd;
             seen.hOwner = ::GetWindow(d, GW_OWNER);
+            seen.hOpenedFor = d.GetOpenedFor();
             seen.bPageEnabled = page.IsWindowEnabled() != FALSE;
             seen.bLowerEnabled = lower.IsWindowEnabled() != FALSE;
             seen.bMainEnabled = mainWnd.IsWindowEnabled() != FALSE;
@@ -647,6 +649,8 @@ TEST_F(DialogTest, AModalDialogStandsOverTheOpenPageAndKeepsEveryPageAndTheMainW
         ExpectRun();
         EXPECT_EQ(dlg.DoModal(), IDOK);
         EXPECT_EQ(seen.hOwner, page.m_hWnd) << c.what << ": the dialog does not stand over the page";
+        // Placed as the window it was opened for places it.
+        EXPECT_EQ(seen.hOpenedFor, c.pParent == &page ? page.m_hWnd : mainWnd.m_hWnd) << c.what;
         EXPECT_FALSE(seen.bPageEnabled) << c.what << ": the page took input behind the dialog";
         EXPECT_FALSE(seen.bLowerEnabled) << c.what << ": a page below took input behind the dialog";
         EXPECT_FALSE(seen.bMainEnabled) << c.what << ": the main window took input behind the dialog";
