@@ -15,6 +15,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CPersistentFrame)
     ON_WM_CLOSE()
     ON_MESSAGE(WM_QUERYENDSESSION, OnQueryEndSession)
     ON_MESSAGE(WM_ENDSESSION, OnEndSession)
+    ON_MESSAGE(WM_SYSCOMMAND, OnSysCommandMessage)
 END_MESSAGE_MAP()
 
 namespace {
@@ -162,4 +163,24 @@ LRESULT CMainFrame::OnEndSession(WPARAM wParam, LPARAM)
     if (wParam && pView != nullptr && pView->m_pTestGraph != nullptr && !pView->m_pTestGraph->IsWorkUnderWay())
         pView->m_pTestGraph->EndRunForClose();
     return 0;
+}
+
+LRESULT CMainFrame::OnSysCommandMessage(WPARAM wParam, LPARAM lParam)
+{
+    // A window manager maximises, restores and minimises the main window
+    // while a modal window keeps it disabled (Windows offers a disabled
+    // window no such command; under Wine the display's window manager does).
+    // Refused, the window would keep its old state while the display shows
+    // the new one, and what the display shows beyond the old state would
+    // stay unpainted. It is carried out, the modal window kept active; the
+    // pages follow once the modal window has closed.
+    const UINT nCommand = static_cast<UINT>(wParam & 0xFFF0);
+    if (!IsWindowEnabled() && (nCommand == SC_MAXIMIZE || nCommand == SC_RESTORE || nCommand == SC_MINIMIZE)) {
+        const HWND hActive = ::GetActiveWindow();
+        ShowWindow(nCommand == SC_MAXIMIZE ? SW_MAXIMIZE : (nCommand == SC_MINIMIZE ? SW_MINIMIZE : SW_RESTORE));
+        if (hActive != nullptr && hActive != m_hWnd && ::IsWindow(hActive))
+            ::SetActiveWindow(hActive);
+        return 0;
+    }
+    return DefWindowProc(WM_SYSCOMMAND, wParam, lParam);
 }

@@ -206,3 +206,52 @@ TEST_F(MainWindowTest, AMoveOrSizeUnderAModalWindowKeepsThePageAndLaysItOutAfter
     EXPECT_GT(rcAfter.Width(), rcBefore.Width()) << "the page never took the main window's new size";
     CloseProgram();
 }
+
+// Under a window manager the main window is maximised, restored and
+// minimised although a modal window keeps it disabled: the command is
+// carried out, so that the window is what the display shows (refused, the
+// display would show the new state with an unpainted part), and the modal
+// window stays the active one, still up.
+TEST_F(MainWindowTest, AWindowManagersMaximiseOrRestoreUnderAModalWindowIsCarriedOutAndTheMessageStays)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_TRUE(m_pFrame->IsZoomed());
+    m_pView->m_pBuildingInfo->ShowPage();
+    struct Seen {
+        bool bRestored = false;
+        bool bMaximisedAgain = false;
+        bool bMessageActive = false;
+        bool bPageKept = false;
+    } seen;
+    static Seen* s_pSeen = nullptr;
+    static CDialog* s_pDialog = nullptr;
+    static CFrameWnd* s_pFrame = nullptr;
+    static HWND s_hPage = nullptr;
+    s_pSeen = &seen;
+    s_pFrame = m_pFrame;
+    s_hPage = m_pView->m_pBuildingInfo->GetSafeHwnd();
+    m_answerer.RunProgramMessage(IDS_TEST_CHANGED_SAVE_QUESTION, [](CDialog* pDialog) {
+        s_pDialog = pDialog;
+        ::SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR nTimer, DWORD) {
+            const HWND hDialog = s_pDialog->GetSafeHwnd();
+            if (hDialog == nullptr)
+                return;
+            ::KillTimer(nullptr, nTimer);
+            // What Wine sends for the window manager's restore and maximise.
+            s_pFrame->SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+            s_pSeen->bRestored = !s_pFrame->IsZoomed() && !s_pFrame->IsIconic();
+            s_pFrame->SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+            s_pSeen->bMaximisedAgain = s_pFrame->IsZoomed() != FALSE;
+            s_pSeen->bMessageActive = ::GetActiveWindow() == hDialog;
+            s_pSeen->bPageKept = ::IsWindow(s_hPage) != FALSE;
+            ::PostMessageW(hDialog, WM_COMMAND, IDCANCEL, 0);
+        });
+    });
+    EXPECT_EQ(m_pView->ShowMessage(IDS_TEST_CHANGED_SAVE_QUESTION, CString(), 0, 4, 119), IDNO);
+    EXPECT_TRUE(seen.bRestored) << "the restore was refused";
+    EXPECT_TRUE(seen.bMaximisedAgain) << "the maximise was refused";
+    EXPECT_TRUE(seen.bMessageActive) << "the message lost the keyboard";
+    EXPECT_TRUE(seen.bPageKept) << "the page went from under the message";
+    EXPECT_EQ(m_answerer.programMessages.size(), 1u);
+    CloseProgram();
+}
