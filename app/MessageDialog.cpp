@@ -57,6 +57,11 @@ CMessageKindLayout GetMessageKindLayout(int nKind)
     return layout;
 }
 
+bool IsAnswerDefaultButton(const CMessageKindLayout& layout)
+{
+    return layout.nIDText1 == IDS_MSG_OK || layout.nIDText1 == IDS_MSG_YES;
+}
+
 int GetMessageCloseResult(int nKind)
 {
     const CMessageKindLayout layout = GetMessageKindLayout(nKind);
@@ -262,7 +267,8 @@ void CMessageDialog::DoDataExchange(CDataExchange* pDX)
 
 BOOL CMessageDialog::OnInitDialog()
 {
-    // Enter does nothing until an owner-drawn button has the focus.
+    // Enter does nothing until an owner-drawn button has the focus (or the
+    // kind's OK or Yes, below).
     SetDefID(IDC_MESSAGE_NO_ACTION);
     CDialog::OnInitDialog();
 
@@ -288,6 +294,16 @@ BOOL CMessageDialog::OnInitDialog()
     }
 
     SetUpMessageButtons(this, layout, bPdfRunning);
+    // OK or Yes answers Enter from the opening, as in a system message box:
+    // its focus and default are set here, not left to whichever control
+    // takes the first focus (a run's message over a busy screen showed
+    // Help focused, and Enter opened the help).
+    if (layout.bShow1 && !bPdfRunning && IsAnswerDefaultButton(layout)) {
+        GotoDlgCtrl(GetDlgItem(IDOK));
+        SetDefID(IDOK);
+        m_nFocusButtonId = IDOK;
+        return FALSE;
+    }
     return TRUE;
 }
 

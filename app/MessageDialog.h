@@ -25,6 +25,10 @@ struct CMessageKindLayout {
 };
 // Kinds 0 to 11 of the message box; any other kind shows "OK" alone.
 CMessageKindLayout GetMessageKindLayout(int nKind);
+// Whether the kind's button 1 is OK or Yes: the default button, focused at
+// the opening, so that Enter answers with it. The other kinds (Retry, a
+// choice between two ways on) are left to the focus.
+bool IsAnswerDefaultButton(const CMessageKindLayout& layout);
 // The result a close of the box (its frame's close box, Alt+F4, WM_CLOSE)
 // gives: that of its Cancel or "Cancel Test" button where the kind shows
 // one, else 0: the box stays, as a close must never answer OK, Yes, Proceed

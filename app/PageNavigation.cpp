@@ -32,6 +32,17 @@ constexpr UINT kIso9972Page = CISO9972DataEntryDialog::IDD;
 constexpr int kEn13829 = 1;
 constexpr int kIso9972 = 3;
 
+// The rows of field height a scaled drop-down list gets below its field.
+constexpr int kDropDownRows = 20;
+
+bool IsDropDownCombo(HWND hWnd)
+{
+    wchar_t szClass[16] = {};
+    if (::GetClassNameW(hWnd, szClass, 16) == 0 || ::lstrcmpiW(szClass, L"ComboBox") != 0)
+        return false;
+    return (::GetWindowLongW(hWnd, GWL_STYLE) & 3) != CBS_SIMPLE;
+}
+
 // A page record seen through what navigation needs of it.
 struct CPageRecord {
     CDialog* pDialog;
@@ -377,6 +388,12 @@ void CSimbrel1View::ScalePageDialog(CWnd* pWnd)
     rc.top = static_cast<int>((rc.top + m_nPageInsetTop) * m_dPageScale);
     rc.right = static_cast<int>((rc.right + m_nPageInsetRight) * m_dPageScale);
     rc.bottom = static_cast<int>((rc.bottom + m_nPageInsetBottom) * m_dPageScale);
+    // A drop-down combo box's window is its closed field only, while the
+    // height it is given is taken as the field and its dropped list: the
+    // scaled field alone would leave a list of one line. It gets room for
+    // its rows; the list still drops only as long as its items need.
+    if (IsDropDownCombo(pWnd->GetSafeHwnd()))
+        rc.bottom = rc.top + (rc.bottom - rc.top) * (1 + kDropDownRows);
     // Placing a hidden control would show it: it is only moved, and takes
     // the page's scale for when it is shown.
     if ((::GetWindowLongW(pWnd->GetSafeHwnd(), GWL_STYLE) & WS_VISIBLE) == 0) {

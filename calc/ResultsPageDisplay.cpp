@@ -241,8 +241,8 @@ void CTestResultsDialog::ApplyPageLayout()
         return;
     // The visible controls are the ones to scale: the list, its caption,
     // the three buttons and the captions under Previous and Next.
+    // The layout gives the reference pressure list its dropped rows.
     m_pView->LayoutPageIfPending(this, 1.0);
-    SetDropDownHeight(IDC_REFERENCE_PRESSURE);
     Invalidate();
 }
 

@@ -413,7 +413,6 @@ void CTestGraph1::UpdateDeviceStatus(int bForce)
     if (bWasSampling) {
         if (GetCurrentMethod() != L'S')
             EnableControl(IDC_TG_FAN_SLIDER, 1);
-        EnableControl(IDC_TG_RING_LIST, 1);
         m_bLiveMarkerErased = 1;
     }
     RecalculateGraph(Slot());

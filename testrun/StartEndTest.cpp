@@ -786,6 +786,7 @@ void CTestGraph1::DropUnopenedPoints(int d)
     SetFanSpeed(0.0);
     m_StationCount[d] = std::clamp(m_nFirstEntryOfTest[d], 0, kMaxEntries);
     m_nPointIndex = 0;
+    EmptySampleCount();
     // The run ends here without a question and without a second drop: what
     // was stored before it stays as it was.
     m_bTestEnding = 1;

@@ -123,6 +123,12 @@ void CTestGraph1::SampleStation()
     StoreStationPoint();
 }
 
+void CTestGraph1::EmptySampleCount()
+{
+    m_strSampleCount.Empty();
+    SetItemText(m_strSampleCount, IDC_TG_SAMPLE_COUNT);
+}
+
 void CTestGraph1::StoreStationPoint()
 {
     const int d = Slot();

@@ -366,8 +366,11 @@ public:
     // (a-e) for rings 1-5, the others 0/O/o and 1-4. Only rings the fan has
     // count; -1 for every other key.
     static int GetRingForKey(wchar_t chFanCode, UINT nKeyCode);
-    // The run buttons in the order of CRunControlPlan::nEnable.
-    static constexpr int kRunControls[8] = {1473, 1474, 1054, 1182, 1063, 1134, 1135, 2344};
+    // The run buttons in the order of CRunControlPlan::nEnable, then the
+    // ring list: during a run the fan controls' (EnableFanControls), at idle
+    // always enabled, whichever way the run ended.
+    static constexpr int kRunControlCount = 9;
+    static constexpr int kRunControls[kRunControlCount] = {1473, 1474, 1054, 1182, 1063, 1134, 1135, 2344, 1064};
     struct CRunControlInput {
         int bRestored = 0;
         int bRunning = 0;          // a test or a cruise runs
@@ -379,8 +382,8 @@ public:
         int bEnding = 0;           // the running test's closing baseline and its messages
     };
     struct CRunControlPlan {
-        int nEnable[8] = {-1, -1, -1, -1, -1, -1, -1, -1};  // 1 enable, 0 disable, -1 leave
-        int nStatusId = 0;                                  // 0 leaves the status line
+        int nEnable[kRunControlCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};  // 1 enable, 0 disable, -1 leave
+        int nStatusId = 0;                                                     // 0 leaves the status line
     };
     static CRunControlPlan PlanRunControls(const CRunControlInput& input);
     void UpdateRunControls();
@@ -838,6 +841,9 @@ public:
     // the fan stopped and the run ended; the tests before them stay whole.
     void DropUnopenedPoints(int d);
     void SampleStation();
+    // "# Samples" emptied when the run's points are dropped: the count it
+    // showed belongs to none of the data left.
+    void EmptySampleCount();
     void StoreStationPoint();
     int IsSamplingComplete(int nSamples);
     int DeleteDataPoint(int d, int k);

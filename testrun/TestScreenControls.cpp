@@ -286,8 +286,11 @@ BOOL CTestGraph1::OnInitDialog()
     if (m_pView != nullptr)
         m_pView->LayoutPageIfPending(this, 1.0);
 
-    if (m_bShown && m_bRestored) {
+    // The template's Sample and Pause are enabled: from the first paint the
+    // buttons are as the run's state gives them, not a timer tick later.
+    if (m_bShown)
         UpdateRunControls();
+    if (m_bShown && m_bRestored) {
         SetDlgItemText(IDC_TG_START, m_strStartCaption.GetString());
         SetDlgItemText(IDC_TG_CRUISE, m_strCruiseCaption.GetString());
         UpdateSpeedSliderRange(m_FanSpeed);

@@ -252,11 +252,15 @@ void CTestGraph1::SetStatusText(int nID, const CString& strText)
 
 CTestGraph1::CRunControlPlan CTestGraph1::PlanRunControls(const CRunControlInput& in)
 {
-    // Order: Sample, Pause, Start, Cruise, Clear, Next, Previous, 2344.
-    enum { kSample, kPause, kStart, kCruise, kClear, kNext, kPrevious, kEnvironment };
+    // Order: Sample, Pause, Start, Cruise, Clear, Next, Previous, 2344, ring list.
+    enum { kSample, kPause, kStart, kCruise, kClear, kNext, kPrevious, kEnvironment, kRingList };
     CRunControlPlan plan;
     int* e = plan.nEnable;
     const bool bCruise = in.nCruiseMode != 0;
+    // A run that ended in the middle of a station (a stop, a lost gauge)
+    // never gave the ring list back.
+    if (!in.bRunning && !in.bBaseline)
+        e[kRingList] = 1;
     if (in.bRestored) {
         if (!in.bRunning && !in.bBaseline) {
             e[kPrevious] = 1;
@@ -309,7 +313,7 @@ void CTestGraph1::UpdateRunControls()
     in.bHasCompletedTests = m_CompletedTests[0] > 0 || m_CompletedTests[1] > 0;
     in.chMethod = GetCurrentMethod();
     const CRunControlPlan plan = PlanRunControls(in);
-    for (int k = 0; k < 8; ++k) {
+    for (int k = 0; k < kRunControlCount; ++k) {
         if (plan.nEnable[k] >= 0)
             EnableControl(kRunControls[k], plan.nEnable[k]);
     }

@@ -673,6 +673,7 @@ void CTestGraph1::HandleStop()
                 // the test started from.
                 m_StationCount[d] = std::max(m_nEntriesAtStart, m_StationCount[d] - (m_nPointIndex + 1));
                 m_nPointIndex = 0;
+                EmptySampleCount();
                 RecalculateGraph(d);
                 m_bCurveValid = (m_CompletedTests[0] > 0 || m_CompletedTests[1] > 0) ? 1 : 0;
                 RedrawGraph();
@@ -719,6 +720,7 @@ int CTestGraph1::DropUnclosedTest()
     const bool bHadPoints = nFirst + 1 < nCount;
     m_StationCount[d] = std::max(nFirst, m_nEntriesAtStart);
     m_nFirstEntryOfTest[d] = m_StationCount[d];
+    EmptySampleCount();
     return bHadPoints ? 1 : 0;
 }
 

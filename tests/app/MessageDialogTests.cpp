@@ -257,6 +257,26 @@ TEST_F(MessageDialogTest, EnterPressesTheFocusedButtonAndNothingWhileAnotherCont
     EXPECT_EQ(defaults, (std::vector<UINT>{IDOK, IDCANCEL, IDC_MESSAGE_NO_ACTION}));
 }
 
+// A message with OK or Yes opens with that button focused and default, as a
+// system message box does: Enter answers it, whatever the Help button (the
+// run's cover and baseline messages have one), and never opens the help.
+TEST_F(MessageDialogTest, EnterAnswersOkOrYesFromTheOpeningEvenWithHelp)
+{
+    constexpr int kCoverHelpTopic = 123;
+    for (const int nKind : {0, 1, 2, 3, 4, 12}) {
+        for (const int nHelpTopic : {kCoverHelpTopic, kNoHelp}) {
+            SCOPED_TRACE("kind " + std::to_string(nKind) + ", help " + std::to_string(nHelpTopic));
+            const int nResult = Run(0, L"Cover fan inlet", IDI_MESSAGE_NOTE, nKind, nHelpTopic,
+                                    {[](HWND h) {
+                                         EXPECT_EQ(::GetFocus(), ::GetDlgItem(h, IDOK));
+                                         EXPECT_EQ(DefaultId(h), static_cast<UINT>(IDOK));
+                                         PressKey(VK_RETURN);
+                                     }});
+            EXPECT_EQ(nResult, nKind == 4 ? IDYES : IDOK);
+        }
+    }
+}
+
 TEST_F(MessageDialogTest, DrawsTheSystemExclamationOrTheProgramsNoteIcon)
 {
     struct IconCase {

@@ -426,6 +426,56 @@ TEST_F(PageNavigationTest, PlacingAndScalingWindowsByTheArithmetic)
     ::DestroyWindow(hPage);
 }
 
+// Scaled by the page layout, a drop-down list keeps a list to drop: a
+// combo box's window is only its closed field, and that height taken as its
+// whole height left a list of one line (the test screen's rings showed
+// "Open" and a scroll arrow). Every list of every page, at the maximised
+// window's scale and at a scale below 1, drops down with all its items.
+TEST_F(PageNavigationTest, EveryDropDownListOfEveryPageShowsItsItemsAfterTheLayout)
+{
+    const CRect frames[] = {CRect(), CRect(40, 30, 560, 400)};
+    for (const CRect& rcFrame : frames) {
+        if (!rcFrame.IsRectEmpty()) {
+            m_pFrame->ShowWindow(SW_RESTORE);
+            m_pFrame->MoveWindow(rcFrame);
+            PumpPending();
+        }
+        for (const UINT nPage : {kTestScreen, kResults, kSettings, kEn13829, kIso9972}) {
+            SetStandard(nPage == kIso9972 ? kIso : (nPage == kEn13829 ? kEn : kCgsb), nPage == kZoneData);
+            GotoPage(nPage);
+            const double dScale = m_pView->m_dPageScale;
+            ASSERT_NE(1.0, dScale);
+            const HWND hPage = Record(nPage)->GetSafeHwnd();
+            int nLists = 0;
+            for (HWND hChild = ::GetWindow(hPage, GW_CHILD); hChild != nullptr;
+                 hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
+                wchar_t szClass[32] = {};
+                ::GetClassNameW(hChild, szClass, 32);
+                const LONG nStyle = ::GetWindowLongW(hChild, GWL_STYLE);
+                if (_wcsicmp(szClass, L"ComboBox") != 0 || (nStyle & 3) == CBS_SIMPLE ||
+                    !::IsWindowVisible(hChild))
+                    continue;
+                const int nItems = static_cast<int>(::SendMessageW(hChild, CB_GETCOUNT, 0, 0));
+                if (nItems < 2)
+                    continue;
+                ++nLists;
+                ::SendMessageW(hChild, CB_SHOWDROPDOWN, TRUE, 0);
+                COMBOBOXINFO info{};
+                info.cbSize = sizeof info;
+                ASSERT_TRUE(::GetComboBoxInfo(hChild, &info));
+                CRect rcList;
+                ::GetWindowRect(info.hwndList, &rcList);
+                const int nItemHeight = static_cast<int>(::SendMessageW(info.hwndList, LB_GETITEMHEIGHT, 0, 0));
+                ::SendMessageW(hChild, CB_SHOWDROPDOWN, FALSE, 0);
+                EXPECT_GE(rcList.Height(), std::min(nItems, 12) * nItemHeight)
+                    << "page " << nPage << ", list " << ::GetDlgCtrlID(hChild) << " of " << nItems
+                    << " items, scale " << dScale;
+            }
+            EXPECT_GT(nLists, 0) << "page " << nPage;
+        }
+    }
+}
+
 TEST_F(PageNavigationTest, AMinimisedMainWindowHidesThePagesAndRestoringBringsThemBack)
 {
     GotoPage(kBuilding);

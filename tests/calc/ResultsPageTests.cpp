@@ -579,8 +579,8 @@ TEST_F(ResultsPageTest, PageTextsFollowTheStandardTheZonesAndThePressure)
     EXPECT_TRUE(::IsWindowVisible(Item(IDC_REFERENCE_PRESSURE_LABEL)));
 }
 
-// The list is laid out with the page and then made 20 times its dropped
-// height longer.
+// The list is laid out with the page (the layout gives it its dropped rows);
+// SetDropDownHeight makes a list 20 times its dropped height longer.
 TEST_F(ResultsPageTest, TheLayoutScalesTheControlsAndLengthensTheList)
 {
     Open(0);

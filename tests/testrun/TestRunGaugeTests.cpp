@@ -157,12 +157,14 @@ TEST_F(TestRunGauge, AutomatedRunsFromTheFirstToTheLastTarget)
         bool bPhotographed = false;
         if (bShown) {
             ASSERT_NE(0, s.ShowTestGraph());
-            // Pause and Sample are offered on the screen before any run: a
-            // click on them then carries into none.
+            // Pause and Sample are not offered before any run, from the
+            // screen's first paint; a click that reaches them all the same
+            // (queued before they were greyed) carries into none.
             for (int nButton : {IDC_TG_PAUSE, IDC_TG_SAMPLE}) {
                 const HWND hButton = ::GetDlgItem(s.GetSafeHwnd(), nButton);
-                ASSERT_TRUE(::IsWindowEnabled(hButton)) << nButton;
-                ::SendMessageW(hButton, BM_CLICK, 0, 0);
+                ASSERT_FALSE(::IsWindowEnabled(hButton)) << nButton;
+                ::SendMessageW(s.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(nButton, BN_CLICKED),
+                               reinterpret_cast<LPARAM>(hButton));
             }
         }
         ASSERT_EQ(1, s.StartTest());

@@ -50,38 +50,44 @@ TEST(TestScreenKeys, RingKeysByFanCode)
 TEST(TestScreenRunControls, EachStateEnablesWhatItsTableGives)
 {
     using Input = CTestGraph1::CRunControlInput;
-    // Sample, Pause, Start, Cruise, Clear, Next, Previous, 2344; -1 unchanged.
+    // Sample, Pause, Start, Cruise, Clear, Next, Previous, 2344, ring list;
+    // -1 unchanged.
     struct Case {
         const char* name;
         Input in;
-        int nEnable[8];
+        int nEnable[CTestGraph1::kRunControlCount];
         int nStatusId;
     } cases[] = {
-        {"restored idle, tests", {1, 0, 0, 0, 0, 1, L'A'}, {0, 0, -1, -1, 1, 1, 1, 1}, 0},
-        {"restored idle, none", {1, 0, 0, 0, 0, 0, L'A'}, {0, 0, -1, -1, 0, 0, 1, 0}, 0},
-        {"restored baseline test", {1, 1, 1, 0, 0, 0, L'A'}, {0, 0, 1, 0, 0, 0, 0, 0}, IDS_MEASURING_BASELINE},
-        {"restored baseline cruise", {1, 1, 1, 2, 0, 0, L'A'}, {0, 0, 0, 1, 0, 0, 0, 0}, IDS_MEASURING_BASELINE},
-        {"restored cruise", {1, 1, 0, 1, 0, 0, L'A'}, {0, 1, 0, 1, 0, 0, 0, 0}, 0},
-        {"restored test", {1, 1, 0, 0, 0, 0, L'A'}, {1, 1, -1, 0, 0, 0, 0, 0}, IDS_ADJUSTING_FAN_FOR_TARGET},
-        {"restored sampling", {1, 1, 0, 0, 1, 0, L'A'}, {0, 0, -1, 0, 0, 0, 0, 0}, IDS_SAMPLING_DATA},
-        {"cruise", {0, 1, 0, 1, 0, 0, L'A'}, {0, 1, -1, 1, -1, -1, -1, -1}, 0},
-        {"not sampling 'A'", {0, 1, 0, 0, 0, 0, L'A'}, {1, 1, -1, -1, -1, -1, -1, -1}, 0},
-        {"not sampling 'S'", {0, 1, 0, 0, 0, 0, L'S'}, {1, 0, -1, -1, -1, -1, -1, -1}, 0},
-        {"sampling", {0, 1, 0, 0, 1, 0, L'S'}, {0, 0, -1, -1, -1, -1, -1, -1}, IDS_SAMPLING_DATA},
+        {"restored idle, tests", {1, 0, 0, 0, 0, 1, L'A'}, {0, 0, -1, -1, 1, 1, 1, 1, 1}, 0},
+        {"restored idle, none", {1, 0, 0, 0, 0, 0, L'A'}, {0, 0, -1, -1, 0, 0, 1, 0, 1}, 0},
+        {"restored baseline test", {1, 1, 1, 0, 0, 0, L'A'}, {0, 0, 1, 0, 0, 0, 0, 0, -1}, IDS_MEASURING_BASELINE},
+        {"restored baseline cruise", {1, 1, 1, 2, 0, 0, L'A'}, {0, 0, 0, 1, 0, 0, 0, 0, -1}, IDS_MEASURING_BASELINE},
+        {"restored cruise", {1, 1, 0, 1, 0, 0, L'A'}, {0, 1, 0, 1, 0, 0, 0, 0, -1}, 0},
+        {"restored test", {1, 1, 0, 0, 0, 0, L'A'}, {1, 1, -1, 0, 0, 0, 0, 0, -1}, IDS_ADJUSTING_FAN_FOR_TARGET},
+        {"restored sampling", {1, 1, 0, 0, 1, 0, L'A'}, {0, 0, -1, 0, 0, 0, 0, 0, -1}, IDS_SAMPLING_DATA},
+        {"cruise", {0, 1, 0, 1, 0, 0, L'A'}, {0, 1, -1, 1, -1, -1, -1, -1, -1}, 0},
+        {"not sampling 'A'", {0, 1, 0, 0, 0, 0, L'A'}, {1, 1, -1, -1, -1, -1, -1, -1, -1}, 0},
+        {"not sampling 'S'", {0, 1, 0, 0, 0, 0, L'S'}, {1, 0, -1, -1, -1, -1, -1, -1, -1}, 0},
+        // During a run the ring list is the fan controls' (taken for a
+        // station's sampling, given back after it).
+        {"sampling", {0, 1, 0, 0, 1, 0, L'S'}, {0, 0, -1, -1, -1, -1, -1, -1, -1}, IDS_SAMPLING_DATA},
         // Nothing to sample or pause: idle, a start before its run, a
         // baseline, a test whose closing baseline and messages are under way.
         // A request taken there would act in a later state (a pause after the
-        // last station, a sample before the fan runs).
-        {"idle 'A'", {0, 0, 0, 0, 0, 1, L'A'}, {0, 0, -1, -1, -1, -1, -1, -1}, 0},
-        {"idle 'S'", {0, 0, 0, 0, 0, 0, L'S'}, {0, 0, -1, -1, -1, -1, -1, -1}, 0},
-        {"baseline", {0, 1, 1, 0, 0, 0, L'A'}, {0, 0, -1, -1, -1, -1, -1, -1}, 0},
-        {"baseline of a cruise", {0, 1, 1, 2, 0, 0, L'A'}, {0, 0, -1, -1, -1, -1, -1, -1}, 0},
-        {"test ending", {0, 1, 0, 0, 0, 0, L'A', 1}, {0, 0, -1, -1, -1, -1, -1, -1}, 0},
-        {"restored test ending", {1, 1, 0, 0, 0, 0, L'A', 1}, {0, 0, 1, 0, 0, 0, 0, 0}, 0},
+        // last station, a sample before the fan runs). At idle the ring list
+        // is enabled, whichever way the run before ended.
+        {"idle 'A'", {0, 0, 0, 0, 0, 1, L'A'}, {0, 0, -1, -1, -1, -1, -1, -1, 1}, 0},
+        {"idle 'S'", {0, 0, 0, 0, 0, 0, L'S'}, {0, 0, -1, -1, -1, -1, -1, -1, 1}, 0},
+        {"idle, sampling left set", {0, 0, 0, 0, 1, 0, L'A'}, {0, 0, -1, -1, -1, -1, -1, -1, 1}, 0},
+        {"baseline", {0, 1, 1, 0, 0, 0, L'A'}, {0, 0, -1, -1, -1, -1, -1, -1, -1}, 0},
+        {"baseline of a start", {0, 0, 1, 0, 0, 0, L'A'}, {0, 0, -1, -1, -1, -1, -1, -1, -1}, 0},
+        {"baseline of a cruise", {0, 1, 1, 2, 0, 0, L'A'}, {0, 0, -1, -1, -1, -1, -1, -1, -1}, 0},
+        {"test ending", {0, 1, 0, 0, 0, 0, L'A', 1}, {0, 0, -1, -1, -1, -1, -1, -1, -1}, 0},
+        {"restored test ending", {1, 1, 0, 0, 0, 0, L'A', 1}, {0, 0, 1, 0, 0, 0, 0, 0, -1}, 0},
     };
     for (const Case& c : cases) {
         const CTestGraph1::CRunControlPlan plan = CTestGraph1::PlanRunControls(c.in);
-        for (int k = 0; k < 8; ++k)
+        for (int k = 0; k < CTestGraph1::kRunControlCount; ++k)
             EXPECT_EQ(c.nEnable[k], plan.nEnable[k]) << c.name << ", control " << CTestGraph1::kRunControls[k];
         EXPECT_EQ(c.nStatusId, plan.nStatusId) << c.name;
     }
@@ -268,6 +274,29 @@ TEST_F(TestScreen, RunControlsFollowTheRunningTest)
     EXPECT_EQ(1, m_pScreen->m_bSampleEnabled);
     EXPECT_STREQ(L"Adjusting Fan for 50.0 Pa Target Pressure", m_pScreen->m_strStatus.GetString());
     m_pScreen->m_bRestored = 0;
+}
+
+// Sample and Pause as the run's state gives them from the screen's first
+// paint: disabled at idle (the template has them enabled), enabled when the
+// screen is opened again in the middle of a run.
+TEST_F(TestScreen, SampleAndPauseFollowTheRunStateFromTheFirstPaint)
+{
+    struct Case {
+        const char* name;
+        int bRunning;
+        bool bEnabled;
+    } cases[] = {{"idle", 0, false}, {"a running test", 1, true}};
+    for (const Case& c : cases) {
+        m_pScreen->DestroyWindow();
+        m_pScreen->m_bTestRunning = c.bRunning;
+        ASSERT_NE(0, m_pScreen->ShowTestGraph()) << c.name;
+        m_hWnd = m_pScreen->GetSafeHwnd();
+        // Nothing pumped: what the first paint would draw.
+        EXPECT_EQ(c.bEnabled, ::IsWindowEnabled(Item(IDC_TG_SAMPLE)) != FALSE) << c.name;
+        EXPECT_EQ(c.bEnabled, ::IsWindowEnabled(Item(IDC_TG_PAUSE)) != FALSE) << c.name;
+        EXPECT_EQ(c.bEnabled ? 1 : 0, m_pScreen->m_bSampleEnabled) << c.name;
+        m_pScreen->m_bTestRunning = 0;
+    }
 }
 
 TEST_F(TestScreen, PumpLeavesAWaitingClickAndDropsTimers)

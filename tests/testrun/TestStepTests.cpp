@@ -204,6 +204,55 @@ TEST_F(TestStepStops, StopCasesTable)
     }
 }
 
+// A run ended in the middle of a station, on the screen: the ring list the
+// station's sampling took away is the technician's again at idle, however
+// the run ended, and "# Samples" is emptied when the points it counted went
+// with the run (kept when the test is kept).
+TEST_F(TestStepStops, ARunEndedWhileSamplingGivesTheRingListBackAndEmptiesADroppedCount)
+{
+    struct Case {
+        const char* name;
+        int bUser, bFault;
+        std::vector<std::pair<UINT, int>> replies;
+        bool bDropped;
+    } cases[] = {
+        {"Yes then No to 4482", 1, 0, {{IDS_END_TESTING_QUESTION, 6}, {IDS_RETAIN_TEST_DATA, 7}}, true},
+        {"a fault stop", 0, 1, {}, true},
+        {"a gauge lost at the station", 0, 0, {}, true},
+        {"Yes then Yes to 4482", 1, 0,
+         {{IDS_END_TESTING_QUESTION, 6}, {IDS_RETAIN_TEST_DATA, 6}, {IDS_COVER_FAN_INLET_END, 1}}, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        CTestGraph1& s = *m_pScreen;
+        ASSERT_NE(0, s.ShowTestGraph()) << c.name;
+        const HWND hScreen = s.GetSafeHwnd();
+        CTestAnswerer answerer;
+        CScopedAnswerer scoped(answerer);
+        for (const auto& r : c.replies)
+            answerer.ReplyToProgramMessage(r.first, r.second);
+        AddPoint(50.0);
+        AddPoint(40.0);
+        // The third station is being sampled.
+        s.SetSamplingDisplay(1);
+        s.EnableFanControls(0);
+        s.m_nSampleCount = 7;
+        s.m_strSampleCount = L"7";
+        s.SetItemText(s.m_strSampleCount, IDC_TG_SAMPLE_COUNT);
+        ASSERT_FALSE(::IsWindowEnabled(::GetDlgItem(hScreen, IDC_TG_RING_LIST))) << c.name;
+        s.m_bUserStop = c.bUser;
+        s.m_bFaultStop = c.bFault;
+        s.HandleStop();
+        EXPECT_TRUE(answerer.AllRepliesUsed()) << c.name;
+        ASSERT_EQ(0, s.m_bTestRunning) << c.name;
+        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(hScreen, IDC_TG_RING_LIST))) << c.name;
+        EXPECT_EQ(c.bDropped ? std::wstring() : std::wstring(L"7"), ItemText(hScreen, IDC_TG_SAMPLE_COUNT)) << c.name;
+        EXPECT_EQ(c.bDropped ? 1 : 2, s.m_CompletedTests[0]) << c.name;
+        s.DestroyWindow();
+        TearDown();
+    }
+}
+
 TEST_F(TestStepStops, PauseProceedRestartsTheFanAndStopEnds)
 {
     CTestGraph1& s = *m_pScreen;

@@ -529,6 +529,12 @@ TEST_P(FaultTest, TheFanStopsTheProgramAnswersAndTheFileKeepsOnlyFinishedTests)
 
     // The file as the technician saves it, from the results he goes on to.
     screen.Child(IDC_TG_NEXT).WithTimeout(drive::Ms(5000)).WaitEnabled();
+    // At idle the ring list is the technician's again, however the run
+    // ended, and no sample count of a run whose points went stays shown.
+    EXPECT_TRUE(screen.Child(IDC_TG_RING_LIST).IsEnabled()) << "the ring list stayed greyed at idle";
+    if (c.outcome == Outcome::kEnds) {
+        EXPECT_EQ(screen.Child(IDC_TG_SAMPLE_COUNT).Text(), L"") << "the lost run's sample count stayed";
+    }
     const std::wstring text = SaveResults(screen, L"after-fault.bld");
     EXPECT_EQ(TestLines(text, 1), TestLines(before, 1)) << "the finished test changed";
     const std::vector<walkthrough::SavedPoint> points = walkthrough::SavedPoints(text, L"D_");
