@@ -441,6 +441,7 @@ void CSimbrel1View::OnFrameMoved(int x, int y)
                 ::SetWindowPos(hPage, nullptr, x + 3, y + 5, 0, 0,
                                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
         }
+        KeepModalWindowsInFront();
         m_bPageLayoutDeferred = 1;
         return;
     }
@@ -458,6 +459,7 @@ void CSimbrel1View::OnFrameSized(UINT nType, int cx, int cy)
         return;
     m_bMainIconic = nType == SIZE_MINIMIZED ? 1 : 0;
     if (MustKeepPageWindows()) {
+        KeepModalWindowsInFront();
         m_bPageLayoutDeferred = 1;
         return;
     }
@@ -475,6 +477,29 @@ bool CSimbrel1View::MustKeepPageWindows() const
     const CTestGraph1* pScreen = m_pTestGraph;
     return pScreen != nullptr &&
            (pScreen->IsTestRunning() || pScreen->IsWorkUnderWay() || pScreen->m_bBaselineRunning != 0);
+}
+
+void CSimbrel1View::KeepModalWindowsInFront()
+{
+    // A window manager raises the main window it moves, disabled or not,
+    // and Wine stacks the main window's pages and their owned windows anew
+    // after it: a modal window could then stand below its own page. The
+    // program's windows still open to input while the pages wait are the
+    // modal ones; they go back on top, as Windows keeps them.
+    const HWND hMain = AfxGetMainWndHandle();
+    if (hMain == nullptr || !CModalOwner::IsAnyOpen())
+        return;
+    const DWORD dwThread = ::GetCurrentThreadId();
+    std::vector<HWND> modal;
+    for (HWND hWnd = ::GetWindow(::GetDesktopWindow(), GW_CHILD); hWnd != nullptr;
+         hWnd = ::GetWindow(hWnd, GW_HWNDNEXT)) {
+        if (hWnd != hMain && ::GetWindowThreadProcessId(hWnd, nullptr) == dwThread && ::IsWindowVisible(hWnd) &&
+            ::IsWindowEnabled(hWnd) && ::GetAncestor(hWnd, GA_ROOTOWNER) == hMain)
+            modal.push_back(hWnd);
+    }
+    // From the lowest up, each keeping its place above the one before.
+    for (auto it = modal.rbegin(); it != modal.rend(); ++it)
+        ::SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void CSimbrel1View::LayOutDeferredPages()

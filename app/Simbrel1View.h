@@ -449,6 +449,9 @@ public:
     // a page takes the modal window over it along (its caller would read
     // the loss as an answer), and the test screen its run.
     bool MustKeepPageWindows() const;
+    // The modal windows back on top of the pages they wait over, after the
+    // window manager restacked the main window.
+    void KeepModalWindowsInFront();
     // Lays the pages out anew for a move or size that had to wait, once
     // nothing holds them any more.
     void LayOutDeferredPages();

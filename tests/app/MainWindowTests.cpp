@@ -164,33 +164,17 @@ TEST_F(MainWindowTest, AMoveOrSizeUnderAModalWindowKeepsThePageAndLaysItOutAfter
         bool bFollowed = false;
         bool bMessageUp = false;
     } seen;
-    m_answerer.RunProgramMessage(IDS_TEST_CHANGED_SAVE_QUESTION, [&](CDialog* pDialog) {
-        static CDialog* s_pDialog = nullptr;
-        static Seen* s_pSeen = nullptr;
-        static HWND s_hPage = nullptr;
-        static CRect s_rcBefore;
-        static CFrameWnd* s_pFrame = nullptr;
-        s_pDialog = pDialog;
-        s_pSeen = &seen;
-        s_hPage = hPage;
-        s_rcBefore = rcBefore;
-        s_pFrame = m_pFrame;
-        ::SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR nTimer, DWORD) {
-            const HWND hDialog = s_pDialog->GetSafeHwnd();
-            if (hDialog == nullptr)
-                return;
-            ::KillTimer(nullptr, nTimer);
-            // Moved by 60 and made larger, as a window manager does.
-            s_pFrame->MoveWindow(100, 60, 900, 650);
-            CRect rc;
-            ::GetWindowRect(s_hPage, &rc);
-            s_pSeen->bSamePage = ::IsWindow(s_hPage) && ::IsWindowVisible(s_hPage);
-            s_pSeen->bFollowed = rc.left == s_rcBefore.left + 60 && rc.top == s_rcBefore.top + 20 &&
-                                 rc.Width() == s_rcBefore.Width();
-            s_pSeen->bMessageUp = ::IsWindow(hDialog) != FALSE;
-            // Its second button (No).
-            ::PostMessageW(hDialog, WM_COMMAND, IDCANCEL, 0);
-        });
+    m_answerer.RunProgramMessageAndAct(IDS_TEST_CHANGED_SAVE_QUESTION, [&](HWND hMessage) {
+        // Moved by 60 and made larger, as a window manager does.
+        m_pFrame->MoveWindow(100, 60, 900, 650);
+        CRect rc;
+        ::GetWindowRect(hPage, &rc);
+        seen.bSamePage = ::IsWindow(hPage) && ::IsWindowVisible(hPage);
+        seen.bFollowed =
+            rc.left == rcBefore.left + 60 && rc.top == rcBefore.top + 20 && rc.Width() == rcBefore.Width();
+        seen.bMessageUp = ::IsWindow(hMessage) != FALSE;
+        // Its second button (No).
+        ::PostMessageW(hMessage, WM_COMMAND, IDCANCEL, 0);
     });
     EXPECT_EQ(m_pView->ShowMessage(IDS_TEST_CHANGED_SAVE_QUESTION, CString(), 0, 4, 119), IDNO);
     EXPECT_TRUE(seen.bMessageUp);
@@ -223,29 +207,16 @@ TEST_F(MainWindowTest, AWindowManagersMaximiseOrRestoreUnderAModalWindowIsCarrie
         bool bMessageActive = false;
         bool bPageKept = false;
     } seen;
-    static Seen* s_pSeen = nullptr;
-    static CDialog* s_pDialog = nullptr;
-    static CFrameWnd* s_pFrame = nullptr;
-    static HWND s_hPage = nullptr;
-    s_pSeen = &seen;
-    s_pFrame = m_pFrame;
-    s_hPage = m_pView->m_pBuildingInfo->GetSafeHwnd();
-    m_answerer.RunProgramMessage(IDS_TEST_CHANGED_SAVE_QUESTION, [](CDialog* pDialog) {
-        s_pDialog = pDialog;
-        ::SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR nTimer, DWORD) {
-            const HWND hDialog = s_pDialog->GetSafeHwnd();
-            if (hDialog == nullptr)
-                return;
-            ::KillTimer(nullptr, nTimer);
-            // What Wine sends for the window manager's restore and maximise.
-            s_pFrame->SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
-            s_pSeen->bRestored = !s_pFrame->IsZoomed() && !s_pFrame->IsIconic();
-            s_pFrame->SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-            s_pSeen->bMaximisedAgain = s_pFrame->IsZoomed() != FALSE;
-            s_pSeen->bMessageActive = ::GetActiveWindow() == hDialog;
-            s_pSeen->bPageKept = ::IsWindow(s_hPage) != FALSE;
-            ::PostMessageW(hDialog, WM_COMMAND, IDCANCEL, 0);
-        });
+    const HWND hPage = m_pView->m_pBuildingInfo->GetSafeHwnd();
+    m_answerer.RunProgramMessageAndAct(IDS_TEST_CHANGED_SAVE_QUESTION, [&](HWND hMessage) {
+        // What Wine sends for the window manager's restore and maximise.
+        m_pFrame->SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+        seen.bRestored = !m_pFrame->IsZoomed() && !m_pFrame->IsIconic();
+        m_pFrame->SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        seen.bMaximisedAgain = m_pFrame->IsZoomed() != FALSE;
+        seen.bMessageActive = ::GetActiveWindow() == hMessage;
+        seen.bPageKept = ::IsWindow(hPage) != FALSE;
+        ::PostMessageW(hMessage, WM_COMMAND, IDCANCEL, 0);
     });
     EXPECT_EQ(m_pView->ShowMessage(IDS_TEST_CHANGED_SAVE_QUESTION, CString(), 0, 4, 119), IDNO);
     EXPECT_TRUE(seen.bRestored) << "the restore was refused";

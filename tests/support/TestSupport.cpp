@@ -43,6 +43,27 @@ void CTestAnswerer::RunProgramMessage(UINT nIDText, std::function<void(CDialog*)
     m_programReplies.push_back({nIDText, true, 0, {}, std::move(before)});
 }
 
+void CTestAnswerer::RunProgramMessageAndAct(UINT nIDText, std::function<void(HWND hMessage)> act)
+{
+    // A timer procedure takes no context of its own.
+    static CDialog* s_pDialog = nullptr;
+    static std::function<void(HWND)> s_act;
+    RunProgramMessage(nIDText, [act = std::move(act)](CDialog* pDialog) {
+        s_pDialog = pDialog;
+        s_act = act;
+        ::SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR nTimer, DWORD) {
+            const HWND hMessage = s_pDialog != nullptr ? s_pDialog->GetSafeHwnd() : nullptr;
+            if (hMessage == nullptr)
+                return;
+            ::KillTimer(nullptr, nTimer);
+            s_pDialog = nullptr;
+            const std::function<void(HWND)> run = std::move(s_act);
+            s_act = nullptr;
+            run(hMessage);
+        });
+    });
+}
+
 void CTestAnswerer::ReplyToFileDialog(std::wstring path)
 {
     m_fileReplies.push_back(std::move(path));

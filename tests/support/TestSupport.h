@@ -51,6 +51,11 @@ public:
     // given, a part of the text shown); they are not matched by template.
     void ReplyToProgramMessage(UINT nIDText, INT_PTR nResult, std::wstring textContains = {});
     void RunProgramMessage(UINT nIDText, std::function<void(CDialog*)> before = nullptr);
+    // Lets the message really run and calls act once, with its window, as
+    // soon as it is up (from a timer of the thread, which its own loop
+    // runs): the test acts on the real window as a person, or the window
+    // manager, would. One such message at a time.
+    void RunProgramMessageAndAct(UINT nIDText, std::function<void(HWND hMessage)> act);
     // The next file dialog chooses this full path; an empty path cancels it.
     void ReplyToFileDialog(std::wstring path);
 
