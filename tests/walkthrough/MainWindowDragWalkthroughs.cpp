@@ -473,8 +473,16 @@ TEST_F(MainWindowDragOnScreen, BehindTheSaveQuestions)
     StartAndRestore();
     const std::wstring first = m_folder + L"\\first.bld";
     const std::wstring second = m_folder + L"\\second.bld";
+    // (The program first makes the file empty, as a trial that it may write
+    // there, and then puts the written file in its place.)
     auto savedBuilding = [](const std::wstring& path) {
-        return walkthrough::FileValue(walkthrough::ReadTestFile(path), L"Building:");
+        std::wstring text;
+        try {
+            drive::WaitUntil([&] { return !(text = walkthrough::ReadTestFile(path)).empty(); }, L"the saved file " + path,
+                             drive::Ms(10000));
+        } catch (const drive::Failure&) {
+        }
+        return walkthrough::FileValue(text, L"Building:");
     };
 
     // New Test.
@@ -508,8 +516,13 @@ TEST_F(MainWindowDragOnScreen, BehindTheSaveQuestions)
 
     // Exit, the test edited again: saved under its name, then the program
     // ends.
-    m_program.Menu({L"Goto", L"Building Test Info"});
-    TypeBuildingName(m_program.WaitWindow(L"Building Test Info"), L"Drag House Three");
+    // (An opened test shows its building page; Goto would make it again.)
+    Window building = m_program.Find(Match::Title(L"Building Test Info"));
+    if (!building) {
+        m_program.Menu({L"Goto", L"Building Test Info"});
+        building = m_program.WaitWindow(Match::Title(L"Building Test Info"));
+    }
+    TypeBuildingName(building, L"Drag House Three");
     question = SaveQuestionOf({L"File", L"Exit"});
     if (Behind(question.window, L"Exit: " + asked))
         question.Answer(L"Yes");
