@@ -514,8 +514,8 @@ TEST_F(MainWindowDragOnScreen, BehindTheSaveQuestions)
         m_technician.SaveTest(second);
     }
 
-    // Exit, the test edited again: saved under its name, then the program
-    // ends.
+    // Exit, the test edited again: saved (the file dialog offers its
+    // name), then the program ends.
     // (An opened test shows its building page; Goto would make it again.)
     Window building = m_program.Find(Match::Title(L"Building Test Info"));
     if (!building) {
@@ -524,8 +524,10 @@ TEST_F(MainWindowDragOnScreen, BehindTheSaveQuestions)
     }
     TypeBuildingName(building, L"Drag House Three");
     question = SaveQuestionOf({L"File", L"Exit"});
-    if (Behind(question.window, L"Exit: " + asked))
+    if (Behind(question.window, L"Exit: " + asked)) {
         question.Answer(L"Yes");
+        m_program.ChooseFile(second);
+    }
     m_program.WaitExit(drive::Ms(20000));
     EXPECT_EQ(savedBuilding(second), L"Drag House Three") << "the edit was not saved on the way out";
 }
