@@ -2,12 +2,14 @@
 #include "app/Simbrel1View.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "app/Globals.h"
 #include "app/TestSettingsDialog.h"
 #include "calc/DeviationsFromStandard.h"
 #include "calc/TestResultsDialog.h"
 #include "calc/ZoneDataDialog.h"
+#include "framework/ModalOwner.h"
 #include "pages/BuildingInfoDialog.h"
 #include "pages/CommentsDialog.h"
 #include "pages/EN13829DataEntryDialog.h"
@@ -107,6 +109,20 @@ bool OpenPage(const CSimbrel1View& view, UINT nPage)
     default:
         return false;
     }
+}
+
+// The windows of the open pages, shown or not.
+std::vector<HWND> OpenPageWindows(const CSimbrel1View& view)
+{
+    static constexpr UINT kPages[] = {kBuildingPage, kEn13829Page,  kIso9972Page, kResultsPage, kDeviationsPage,
+                                      kCommentsPage, kSettingsPage, kTestScreen,  kZoneDataPage};
+    std::vector<HWND> pages;
+    for (const UINT nPage : kPages) {
+        const CPageRecord page = GetPageRecord(view, nPage);
+        if (*page.pOpen && page.pDialog->GetSafeHwnd() != nullptr)
+            pages.push_back(page.pDialog->GetSafeHwnd());
+    }
+    return pages;
 }
 
 // The data page of the standard (EN 13829 or ISO 9972), or 0 for the
@@ -400,6 +416,17 @@ void CSimbrel1View::OnFrameMoved(int x, int y)
     if (pForeground == nullptr || pForeground->GetSafeHwnd() == nullptr)
         return;
     m_bMainIconic = pForeground->IsIconic() ? 1 : 0;
+    if (MustKeepPageWindows()) {
+        // The pages follow the main window as they are; their new layout
+        // waits.
+        if (!m_bMainIconic && !m_bPreviewShowing) {
+            for (HWND hPage : OpenPageWindows(*this))
+                ::SetWindowPos(hPage, nullptr, x + 3, y + 5, 0, 0,
+                               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+        }
+        m_bPageLayoutDeferred = 1;
+        return;
+    }
     m_bLayoutPending = 1;
     if (!m_bPreviewShowing)
         HideOpenDialogs(m_bMainIconic);
@@ -413,8 +440,37 @@ void CSimbrel1View::OnFrameSized(UINT nType, int cx, int cy)
     if (pForeground == nullptr || pForeground->GetSafeHwnd() == nullptr)
         return;
     m_bMainIconic = nType == SIZE_MINIMIZED ? 1 : 0;
+    if (MustKeepPageWindows()) {
+        m_bPageLayoutDeferred = 1;
+        return;
+    }
     if (!m_bPreviewShowing)
         HideOpenDialogs(m_bMainIconic);
+}
+
+bool CSimbrel1View::MustKeepPageWindows() const
+{
+    if (CModalOwner::IsAnyOpen())
+        return true;
+    // A run, a start or a step pumping messages: the test screen's window
+    // holds the run's status, buttons and graph, and its re-creation would
+    // set the fan as an idle screen has it.
+    const CTestGraph1* pScreen = m_pTestGraph;
+    return pScreen != nullptr &&
+           (pScreen->IsTestRunning() || pScreen->IsWorkUnderWay() || pScreen->m_bBaselineRunning != 0);
+}
+
+void CSimbrel1View::LayOutDeferredPages()
+{
+    if (!m_bPageLayoutDeferred || MustKeepPageWindows() || m_bPreviewStarting)
+        return;
+    m_bPageLayoutDeferred = 0;
+    if (m_bPreviewShowing)
+        return;
+    const CWnd* pMain = AfxGetMainWnd();
+    m_bMainIconic = pMain != nullptr && pMain->GetSafeHwnd() != nullptr && pMain->IsIconic() ? 1 : 0;
+    m_bLayoutPending = 1;
+    HideOpenDialogs(m_bMainIconic);
 }
 
 void CSimbrel1View::UpdateResults(int nDirection)

@@ -21,11 +21,11 @@ constexpr const wchar_t* kPrintErrorMessage = L"NOVAPDF2_PRINTERROR";
 // The file dialog's buffers hold no more.
 constexpr int kMaxDialogPath = 260;
 
-int ShowDriverMessage(HWND hOwner, const wchar_t* pszText)
+// The driver's own messages, under its name; shown as every message of the
+// program is, over the open page and keeping it from input.
+int ShowDriverMessage(const wchar_t* pszText)
 {
-    if (CUiAnswerer* pAnswerer = AfxGetUiAnswerer())
-        return pAnswerer->AnswerMessageBox(pszText, MB_OK);
-    return ::MessageBoxW(hOwner, pszText, L"QAR novaPDF", MB_OK);
+    return AfxMessageBox(pszText, MB_OK, L"QAR novaPDF");
 }
 
 }  // namespace
@@ -212,7 +212,7 @@ LRESULT CSimbrel1View::OnPdfPrintError(WPARAM wParam, LPARAM)
     default: break;
     }
     if (pszText != nullptr)
-        ShowDriverMessage(GetSafeHwnd(), pszText);
+        ShowDriverMessage(pszText);
     RestorePdfDriver();
     m_bPdfError = 1;
     m_bPdfRunning = 0;

@@ -188,6 +188,10 @@ public:
     CSize m_ClientSize;
     CPoint m_FrameOrigin;
     int m_bMainIconic = 0;
+    // A move or size of the main window whose new layout of the pages waits
+    // until no modal window stands over them and no run lives in the test
+    // screen (LayOutDeferredPages).
+    int m_bPageLayoutDeferred = 0;
 
     // Printing.
     CString m_strPdfFolder;
@@ -441,6 +445,13 @@ public:
     void HideOpenDialogs(int bHide);
     void OnFrameMoved(int x, int y);
     void OnFrameSized(UINT nType, int cx, int cy);
+    // Whether the open pages must stay the windows they are: re-created,
+    // a page takes the modal window over it along (its caller would read
+    // the loss as an answer), and the test screen its run.
+    bool MustKeepPageWindows() const;
+    // Lays the pages out anew for a move or size that had to wait, once
+    // nothing holds them any more.
+    void LayOutDeferredPages();
     // Recomputes and reformats the results of one direction.
     void UpdateResults(int nDirection);
     // The building volume of the current direction.

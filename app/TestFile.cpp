@@ -302,8 +302,13 @@ bool CSimbrel1View::OfferToSaveChanges()
     const CString strText = BuildFileText(0);
     if (strText == m_strSavedText || strText == m_strLoadedText)
         return true;
-    if (ShowMessage(IDS_TEST_CHANGED_SAVE_QUESTION, CString(), IDI_MESSAGE_EXCLAMATION, kYesNo, kSaveQuestionTopic) !=
-        IDYES)
+    const int nAnswer =
+        ShowMessage(IDS_TEST_CHANGED_SAVE_QUESTION, CString(), IDI_MESSAGE_EXCLAMATION, kYesNo, kSaveQuestionTopic);
+    // A question that went without an answer is no No: the exit, the new
+    // test or the opening that asked does not go on, and the test stays.
+    if (nAnswer == -1)
+        return false;
+    if (nAnswer != IDYES)
         return true;
     // The test stays open only when it was to be saved and could not be.
     const SaveResult result = SaveCurrentTestFile();

@@ -9,6 +9,8 @@ namespace {
 // The building-pressure warning: its box carries "Turn off this warning".
 constexpr int kPressureWarningId = 4041;
 constexpr int kNoHelpTopic = 255;
+// How often a message that went without an answer is shown again.
+constexpr int kMostShowsUnanswered = 3;
 
 CString LoadText(int nID)
 {
@@ -31,18 +33,31 @@ int RemoveMisplacedSigns(CString& strLine)
 
 int CSimbrel1View::ShowMessage(int nIDText, const CString& strText, int nIcon, int nKind, int nHelpTopic)
 {
-    CMessageDialog dlg;
-    dlg.m_pView = this;
-    if (nIDText == kPressureWarningId)
-        dlg.m_bShowTurnOff = m_bShowPressureWarning;
-    dlg.m_nIcon = nIcon;
-    dlg.m_strText = strText.IsEmpty() ? LoadText(nIDText) : strText;
-    dlg.m_nKind = nKind;
-    dlg.m_nHelpTopic = nHelpTopic;
-    dlg.m_nIDText = nIDText;
-    const INT_PTR nResult = dlg.DoModal();
-    if (nIDText == kPressureWarningId && m_bShowPressureWarning)
-        m_bShowPressureWarning = dlg.m_bTurnOffWarning ? 0 : 1;
+    // Only the technician's answer ends a message: one whose window went
+    // without it (taken away with the window it stood over) is shown again.
+    // A few times at most, so that a message that cannot stay up ends its
+    // caller's wait; the -1 returned then is no answer, and no caller takes
+    // it for one.
+    INT_PTR nResult = -1;
+    for (int nShown = 0; nShown < kMostShowsUnanswered; ++nShown) {
+        CMessageDialog dlg;
+        dlg.m_pView = this;
+        if (nIDText == kPressureWarningId)
+            dlg.m_bShowTurnOff = m_bShowPressureWarning;
+        dlg.m_nIcon = nIcon;
+        dlg.m_strText = strText.IsEmpty() ? LoadText(nIDText) : strText;
+        dlg.m_nKind = nKind;
+        dlg.m_nHelpTopic = nHelpTopic;
+        dlg.m_nIDText = nIDText;
+        nResult = dlg.DoModal();
+        if (dlg.WentUnanswered()) {
+            nResult = -1;
+            continue;
+        }
+        if (nIDText == kPressureWarningId && m_bShowPressureWarning)
+            m_bShowPressureWarning = dlg.m_bTurnOffWarning ? 0 : 1;
+        break;
+    }
     return static_cast<int>(nResult);
 }
 

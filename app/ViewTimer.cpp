@@ -171,6 +171,10 @@ void CSimbrel1View::OnTimer(UINT_PTR nIDEvent)
     }
     if (nIDEvent != kTimerTick)
         return;
+    // A move or size of the main window that came while a modal window or a
+    // run held the pages: laid out now that nothing does.
+    if (m_bPageLayoutDeferred && !m_bInTick)
+        LayOutDeferredPages();
     // A close of the main window held back while work of the test screen
     // ran is carried out now that it has returned.
     if (screen.m_bCloseDeferred && !m_bInTick) {

@@ -80,10 +80,13 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT message, WPARAM, LPARAM)
 
 INT_PTR CDialog::DoModal()
 {
+    m_bWentUnanswered = false;
     if (CUiAnswerer* pAnswerer = AfxGetUiAnswerer()) {
         INT_PTR nResult = IDCANCEL;
-        if (pAnswerer->AnswerDialog(this, m_nIDTemplate, &nResult))
+        if (pAnswerer->AnswerDialog(this, m_nIDTemplate, &nResult)) {
+            m_bWentUnanswered = nResult == -1;
             return nResult;
+        }
     }
     LPCDLGTEMPLATE lpTemplate = m_lpDialogTemplate != nullptr ? m_lpDialogTemplate : LoadTemplate(m_nIDTemplate);
     if (lpTemplate == nullptr)
@@ -98,6 +101,7 @@ INT_PTR CDialog::DoModal()
 
     m_bModal = true;
     m_nModalResult = -1;
+    m_bEnded = false;
     HWND hWnd = CreateFromTemplate(lpTemplate, hWndOwner);
     if (hWnd != nullptr) {
         // EndDialog may already have been called by OnInitDialog.
@@ -122,6 +126,7 @@ INT_PTR CDialog::DoModal()
         }
     }
     m_bModal = false;
+    m_bWentUnanswered = hWnd != nullptr && !m_bEnded;
 
     // Give the activation back to the owner before the dialog goes, so
     // another application does not come to the front.
@@ -134,6 +139,7 @@ INT_PTR CDialog::DoModal()
         if (FromHandlePermanent(hWnd) == this)
             DestroyWindow();
     }
+    owner.ReturnActivation();
     return m_nModalResult;
 }
 
@@ -179,6 +185,7 @@ void CDialog::EndDialog(int nResult)
     if (m_bModal) {
         m_nModalResult = nResult;
         m_bModal = false;
+        m_bEnded = true;
         // Wake the modal loop if it waits for a message.
         if (m_hWnd != nullptr)
             ::PostMessageW(m_hWnd, WM_NULL, 0, 0);

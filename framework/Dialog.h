@@ -46,6 +46,10 @@ public:
     // CModalOwner): its owner, or the main window when it stands over the
     // page open in front of it.
     HWND GetOpenedFor() const { return m_hWndOpenedFor; }
+    // Whether the last DoModal ended without an answer: its window went
+    // (destroyed with its owner, say) before anything ended the dialog.
+    // DoModal then returns -1, which a caller must never read as a choice.
+    bool WentUnanswered() const { return m_bWentUnanswered; }
 
     virtual BOOL OnInitDialog();
     virtual void DoDataExchange(CDataExchange* pDX);
@@ -68,6 +72,8 @@ protected:
     CWnd* m_pParentWnd = nullptr;
     int m_nModalResult = -1;
     bool m_bModal = false;
+    bool m_bWentUnanswered = false;
+    bool m_bEnded = false;   // EndDialog answered the running DoModal
     HWND m_hWndOpenedFor = nullptr;
 
     // Called when the dialog's data exchange fails; the field keeps the focus.

@@ -59,6 +59,7 @@ INT_PTR CFileDialog::DoModal()
     m_ofn.hwndOwner = owner.GetOwner();
     const BOOL bChosen = m_bOpenFileDialog ? ::GetOpenFileNameW(&m_ofn) : ::GetSaveFileNameW(&m_ofn);
     owner.Release();
+    owner.ReturnActivation();
     return bChosen ? IDOK : IDCANCEL;
 }
 

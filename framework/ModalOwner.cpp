@@ -23,6 +23,8 @@ bool IsOpenPage(HWND hWnd, HWND hMain)
 }
 }  // namespace
 
+int CModalOwner::s_nOpen = 0;
+
 std::vector<HWND> CModalOwner::FindOpenPages(HWND hMain)
 {
     std::vector<HWND> pages;
@@ -46,6 +48,7 @@ std::vector<HWND> CModalOwner::FindOpenPages(HWND hMain)
 // main window and every other page wait for its answer.
 CModalOwner::CModalOwner(HWND hWndAsked, bool bDisableOwner)
 {
+    ++s_nOpen;
     const HWND hMain = AfxGetMainWndHandle();
     HWND hOwner = TopLevelOf(hWndAsked != nullptr ? hWndAsked : hMain);
     // An owner that is disabled has a modal window running: this one belongs
@@ -95,4 +98,19 @@ void CModalOwner::Release()
         if (::IsWindow(hWnd))
             ::EnableWindow(hWnd, TRUE);
     m_disabled.clear();
+    if (m_bOpen) {
+        m_bOpen = false;
+        --s_nOpen;
+    }
+}
+
+void CModalOwner::ReturnActivation() const
+{
+    const HWND hMain = AfxGetMainWndHandle();
+    if (m_hOwner == nullptr || m_hOwner == hMain || !::IsWindow(m_hOwner) || !::IsWindowVisible(m_hOwner) ||
+        !::IsWindowEnabled(m_hOwner))
+        return;
+    const HWND hActive = ::GetActiveWindow();
+    if (hActive == nullptr || hActive == hMain)
+        ::SetActiveWindow(m_hOwner);
 }

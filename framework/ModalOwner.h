@@ -25,14 +25,25 @@ public:
     HWND GetOpenedFor() const { return m_hOpenedFor; }
     // Gives input back to every window this disabled.
     void Release();
+    // Once the modal window is gone: the keyboard belongs to the page it
+    // stood over, not to the main window behind it (which a click on its
+    // title bar may have made active meanwhile).
+    void ReturnActivation() const;
 
     // The main window's modeless pages open to input (the test screen,
     // say), the one that stands highest first.
     static std::vector<HWND> FindOpenPages(HWND hMain);
+    // Whether a modal window of the program is up. Its owner, and the pages
+    // it keeps from input, must stay as they are until it is answered: a
+    // page destroyed under it takes it along, unanswered.
+    static bool IsAnyOpen() { return s_nOpen > 0; }
 
 private:
+    static int s_nOpen;
+
     HWND m_hOwner = nullptr;
     HWND m_hOpenedFor = nullptr;
+    bool m_bOpen = true;
     // In the order disabled, enabled again in the same order: the owner last.
     std::vector<HWND> m_disabled;
 

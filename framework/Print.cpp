@@ -163,6 +163,7 @@ INT_PTR CPrintDialog::RunSystemDialog()
     pd.nCopies = 1;
     const BOOL bOk = ::PrintDlgW(&pd);
     owner.Release();
+    owner.ReturnActivation();
     if (pd.hDevMode != nullptr)
         ::GlobalFree(pd.hDevMode);
     if (pd.hDevNames != nullptr) {

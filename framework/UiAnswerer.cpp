@@ -33,10 +33,18 @@ CUiAnswerer* AfxGetUiAnswerer()
 
 int AfxMessageBox(const wchar_t* pszText, UINT nType)
 {
+    return AfxMessageBox(pszText, nType, nullptr);
+}
+
+int AfxMessageBox(const wchar_t* pszText, UINT nType, const wchar_t* pszCaption)
+{
     if (g_pAnswerer != nullptr)
         return g_pAnswerer->AnswerMessageBox(pszText, nType);
     CString strCaption;
-    strCaption.LoadString(57344);  // the application title
+    if (pszCaption != nullptr)
+        strCaption = pszCaption;
+    else
+        strCaption.LoadString(57344);  // the application title
     if ((nType & MB_ICONMASK) == 0)
         nType |= (nType & MB_TYPEMASK) == MB_YESNO ? MB_ICONQUESTION : MB_ICONEXCLAMATION;
     // The box disables its owner itself; the other windows are kept from
@@ -44,6 +52,7 @@ int AfxMessageBox(const wchar_t* pszText, UINT nType)
     CModalOwner owner(MessageBoxOwner(), false);
     const int nResult = MessageBoxW(owner.GetOwner(), pszText, strCaption.GetString(), nType);
     owner.Release();
+    owner.ReturnActivation();
     return nResult;
 }
 

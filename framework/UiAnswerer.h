@@ -67,4 +67,7 @@ CUiAnswerer* AfxGetUiAnswerer();
 // The class library's standard message box: the application title as
 // caption, owned by the main window. Returns the button code.
 int AfxMessageBox(const wchar_t* pszText, UINT nType = MB_OK);
+// The same under a caption of its own (a message of a driver the program
+// speaks for); null takes the application title.
+int AfxMessageBox(const wchar_t* pszText, UINT nType, const wchar_t* pszCaption);
 int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK);

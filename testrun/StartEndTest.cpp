@@ -29,6 +29,7 @@ constexpr int kExclamationIcon = 175;
 constexpr int kWarningIcon = 176;
 constexpr int kKindOk = 0;
 constexpr int kKindYesNo = 4;
+constexpr int kAnswerNo = 7;
 constexpr int kAnswerYes = 6;
 constexpr int kNoHelp = 255;
 constexpr UINT kPointerDown = 0x0246;
@@ -205,7 +206,7 @@ int CTestGraph1::StartTest()
         SetStatusText(IDS_WAITING_FOR_OPERATOR, CString());
         ShowPrompt(IDS_COVER_FAN_INLET_START, 102);
         SetBaselineRunning(1);
-        if (!AutoZeroAll()) {
+        if (m_bStopPending || !AutoZeroAll()) {
             SetBaselineRunning(0);
             m_bStopPending = 1;
         } else {
@@ -228,7 +229,7 @@ int CTestGraph1::StartTest()
         SetStatusText(IDS_WAITING_FOR_OPERATOR, CString());
         ShowPrompt(IDS_COVER_FAN_INLET_START, 102);
         SetBaselineRunning(1);
-        if (!AutoZeroAll()) {
+        if (m_bStopPending || !AutoZeroAll()) {
             m_bStopPending = 1;
         } else {
             int nCount = 0;
@@ -364,6 +365,17 @@ double CTestGraph1::MeasureBaseline(double& dMean, double& dStdDev, int& nCount,
         return 0.0;
     };
 
+    // After the last station a stop ends the closing baseline, not the
+    // measured stations: they are the technician's to keep, as at a stop
+    // while sampling. Only a No drops them.
+    auto askToKeepStations = [&]() {
+        if (bPreTest || m_CruiseMode != 0 || !m_bTestEnding)
+            return;
+        m_bKeepStoppedTest =
+            view.ShowMessage(IDS_RETAIN_TEST_DATA, CString(), kExclamationIcon, kKindYesNo, 133) != kAnswerNo ? 1 : 0;
+        RestartFluctuationWatch();
+    };
+
     // One reading a pass, until enough are gathered, the technician stops
     // or a gauge is lost.
     for (int i = 0;;) {
@@ -392,8 +404,10 @@ double CTestGraph1::MeasureBaseline(double& dMean, double& dStdDev, int& nCount,
                                                  CString(), kExclamationIcon, kKindYesNo, bCruise ? 127 : 126);
             DrainAllNetworkInput();
             RestartFluctuationWatch();
-            if (nAnswer == kAnswerYes)
+            if (nAnswer == kAnswerYes) {
+                askToKeepStations();
                 return cancel();
+            }
         } else {
             PumpMessages();
         }
@@ -456,6 +470,7 @@ double CTestGraph1::MeasureBaseline(double& dMean, double& dStdDev, int& nCount,
             m_bPauseRequest = 0;
             RestartFluctuationWatch();
             if (nResult == CTestPauseDialog::kResultStop) {
+                askToKeepStations();
                 m_bUserStop = 1;
                 m_bStopPending = 1;
                 SetBaselineRunning(0);
@@ -680,10 +695,12 @@ void CTestGraph1::ShowBaselinePrompt(int bPreTest)
         const int k = std::clamp(m_StationCount[d], 0, kMaxEntries - 1);
         CString strText;
         strText.Format(LoadText(IDS_BASELINE_RESULT).GetString(), m_Pavg[d][k], m_dBaselinePlus, m_dBaselineMinus);
-        m_pView->ShowMessage(IDS_BASELINE_RESULT, strText, kExclamationIcon, kKindOk, 135);
+        const int nAnswer = m_pView->ShowMessage(IDS_BASELINE_RESULT, strText, kExclamationIcon, kKindOk, 135);
         RestartFluctuationWatch();
+        if (nAnswer == -1)
+            StopForUnansweredPrompt();
     }
-    if (bPreTest) {
+    if (bPreTest && !m_bStopPending) {
         if (IsEnIso(nStandard) && m_CruiseMode != 2)
             CheckLowestTargetPressure(m_dBaselinePlus, m_dBaselineMinus, m_dEnIsoBaselineMean);
         ShowPrompt(IDS_REMOVE_INLET_COVER, 103);
@@ -802,6 +819,7 @@ void CTestGraph1::EndTest()
         const int nStandard = GetStandard();
         // The stations are over: nothing asked for them may act any more.
         m_bTestEnding = 1;
+        m_bKeepStoppedTest = 0;
         m_bPauseRequest = 0;
         m_bSampleRequest = 0;
         UpdateRunControls();
@@ -845,6 +863,14 @@ void CTestGraph1::EndTest()
                 for (int z = 0; z < kZoneChannels; ++z)
                     m_ZonePavg[d][z][k] = 0.0;
                 m_bStopPending = 1;
+            } else if (m_bStopPending && m_bKeepStoppedTest) {
+                // Stopped during the closing baseline and kept: closed with
+                // a baseline of 0, as after a failed closing zero.
+                m_Pavg[d][k] = 0.0;
+                for (int z = 0; z < kZoneChannels; ++z)
+                    m_ZonePavg[d][z][k] = 0.0;
+                m_TestBaselinePlusPost[d][t] = 0.0;
+                m_TestBaselineMinusPost[d][t] = 0.0;
             } else if (m_bStopPending) {
                 m_StationCount[d] = m_nEntriesAtStart;
                 m_nFirstEntryOfTest[d] = m_StationCount[d];

@@ -828,6 +828,9 @@ public:
     // baseline): its stations are over, and a stop now only ends the run;
     // nothing of it may restart the fan or take the test's entries.
     int m_bTestEnding = 0;
+    // A stop during the closing baseline after which the technician chose
+    // to keep the measured stations: the test is closed with them.
+    int m_bKeepStoppedTest = 0;
     // A test is stored whole: a group of points opened by its marker (ring
     // -1) with the pre-test baseline. 1 when the running test's group is so.
     int IsRunningTestOpened(int d) const;
@@ -853,7 +856,11 @@ public:
     void ShowStartRefusal();
     int AreZoneChannelsAvailable() const;
     void ResetRunControls();
+    // A run's message with OK. One that went without an answer confirmed
+    // nothing (a cover on the fan, say): the run stops, the fan at its off
+    // value (m_bStopPending).
     void ShowPrompt(UINT nID, int nHelpTopic);
+    void StopForUnansweredPrompt();
     void EmptyReadingWindow();
     int IsFluctuationTimeout() const;
     void StartAstmWatch();

@@ -124,9 +124,18 @@ int CTestGraph1::IsSecondElapsed() const
 
 void CTestGraph1::ShowPrompt(UINT nID, int nHelpTopic)
 {
+    int nAnswer = IDOK;
     if (m_pView != nullptr)
-        m_pView->ShowMessage(static_cast<int>(nID), CString(), kExclamationIcon, kKindOk, nHelpTopic);
+        nAnswer = m_pView->ShowMessage(static_cast<int>(nID), CString(), kExclamationIcon, kKindOk, nHelpTopic);
     RestartFluctuationWatch();
+    if (nAnswer == -1)
+        StopForUnansweredPrompt();
+}
+
+void CTestGraph1::StopForUnansweredPrompt()
+{
+    SetFanSpeed(0.0);
+    m_bStopPending = 1;
 }
 
 void CTestGraph1::EmptyReadingWindow()
@@ -724,6 +733,7 @@ void CTestGraph1::ClearRunState()
     m_bSampleRequest = 0;
     m_bSettled = 0;
     m_bTestEnding = 0;
+    m_bKeepStoppedTest = 0;
     SetSamplingDisplay(0);
     SetBaselineRunning(0);
     m_nPointIndex = 0;

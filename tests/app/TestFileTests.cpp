@@ -464,6 +464,41 @@ TEST_F(TestFileTest, ChangeQuestionOnlyWhenTheTestDiffersFromBothReferences)
     EXPECT_TRUE(V()->OfferToSaveChanges());
 }
 
+// A save question whose window went without an answer (taken away with the
+// page it stood over) is shown again, and is never taken for No: when it
+// never gets an answer, the exit, new test or opening that asked does not go
+// on, and the test stays open and unsaved.
+TEST_F(TestFileTest, ASaveQuestionThatWentUnansweredIsAskedAgainAndNeverTakenForNo)
+{
+    static CDialog* s_pTakenAway = nullptr;
+    const auto takeAway = [](CDialog* pDialog) {
+        s_pTakenAway = pDialog;
+        ::SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR nTimer, DWORD) {
+            if (s_pTakenAway == nullptr || s_pTakenAway->GetSafeHwnd() == nullptr)
+                return;
+            ::KillTimer(nullptr, nTimer);
+            ::DestroyWindow(s_pTakenAway->GetSafeHwnd());
+            s_pTakenAway = nullptr;
+        });
+    };
+    V()->m_strLoadedText = L"older";
+    V()->m_strSavedText = L"older";
+
+    m_answerer.RunProgramMessage(IDS_TEST_CHANGED_SAVE_QUESTION, takeAway);
+    m_answerer.ReplyToProgramMessage(IDS_TEST_CHANGED_SAVE_QUESTION, IDNO);
+    EXPECT_TRUE(V()->OfferToSaveChanges());
+    EXPECT_EQ(m_answerer.programMessages.size(), 2u) << "the question was not asked again";
+
+    m_answerer.programMessages.clear();
+    for (int i = 0; i < 3; ++i)
+        m_answerer.RunProgramMessage(IDS_TEST_CHANGED_SAVE_QUESTION, takeAway);
+    EXPECT_FALSE(V()->OfferToSaveChanges()) << "a question without an answer was taken for No";
+    EXPECT_EQ(m_answerer.programMessages.size(), 3u);
+    EXPECT_TRUE(m_answerer.fileDialogs.empty());
+    EXPECT_EQ(V()->m_strSavedText, L"older");
+    EXPECT_TRUE(m_answerer.AllRepliesUsed());
+}
+
 // ---------------------------------------------------------------------------
 // Saves that fail.
 

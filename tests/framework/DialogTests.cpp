@@ -14,6 +14,7 @@
 
 #include "framework/Ddx.h"
 #include "framework/Dialog.h"
+#include "framework/ModalOwner.h"
 #include "tests/framework/WindowTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -680,6 +681,77 @@ TEST_F(DialogTest, AModalDialogStandsOverTheOpenPageAndKeepsEveryPageAndTheMainW
     PumpMessages();
     EXPECT_FALSE(page.IsWindowVisible()) << "the page took no close with nothing over it";
     lower.DestroyWindow();
+    app.m_pMainWnd = nullptr;
+}
+
+// A modal dialog whose window goes without an answer (destroyed with the
+// page it stands over) ends with -1 and says it went unanswered, so that no
+// caller takes it for Cancel or No; one that is answered says it was, even
+// when its answer is -1. While it is up the rule knows a modal window is
+// open (the main window's pages must not be re-created under it). Once it
+// is gone the keyboard is the page's again, even when a click on the main
+// window's title bar made the main window active meanwhile.
+TEST_F(DialogTest, ADialogWhoseWindowGoesWithoutAnAnswerSaysSoAndTheKeyboardGoesBackToThePage)
+{
+    CTestApp app;
+    CWnd mainWnd;
+    ASSERT_TRUE(mainWnd.CreateEx(0, AfxRegisterWndClass(0), L"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                 CRect(0, 0, 400, 300), nullptr, 0));
+    app.m_pMainWnd = &mainWnd;
+    EXPECT_FALSE(CModalOwner::IsAnyOpen());
+
+    struct Case {
+        const char* what;
+        bool bTakePageAway;
+        int nAnswer;  // EndDialog's, when the page stays
+        INT_PTR nResult;
+        bool bUnanswered;
+    } cases[] = {
+        {"its page destroyed under it", true, 0, -1, true},
+        {"answered OK", false, IDOK, IDOK, false},
+        {"answered -1 by its own code", false, -1, -1, false},
+    };
+    for (const Case& c : cases) {
+        CTestDialog page;
+        ASSERT_TRUE(page.CreateModeless());
+        page.ShowWindow(SW_SHOW);
+        ::SetActiveWindow(page);
+        bool bOpenSeen = false;
+        CTestDialog dlg;
+        dlg.AddStep([&](CTestDialog& d) {
+            bOpenSeen = CModalOwner::IsAnyOpen();
+            // The main window comes to the front behind the dialog, as a
+            // click on its title bar makes it under a window manager.
+            ::EnableWindow(mainWnd, TRUE);
+            ::SetActiveWindow(mainWnd);
+            ::EnableWindow(mainWnd, FALSE);
+            if (c.bTakePageAway)
+                page.DestroyWindow();
+            else
+                d.EndDialog(c.nAnswer);
+        });
+        ExpectRun();
+        EXPECT_EQ(dlg.DoModal(), c.nResult) << c.what;
+        EXPECT_EQ(dlg.WentUnanswered(), c.bUnanswered) << c.what;
+        EXPECT_TRUE(bOpenSeen) << c.what;
+        EXPECT_FALSE(CModalOwner::IsAnyOpen()) << c.what;
+        EXPECT_TRUE(mainWnd.IsWindowEnabled()) << c.what;
+        if (!c.bTakePageAway) {
+            EXPECT_EQ(::GetActiveWindow(), page.m_hWnd) << c.what << ": the keyboard stayed with the main window";
+            page.DestroyWindow();
+        }
+    }
+    // An answerer's -1 is no answer either.
+    {
+        CTestDialog dlg;
+        m_answerer.ReplyToDialog(kTestDialogId, -1);
+        EXPECT_EQ(dlg.DoModal(), -1);
+        EXPECT_TRUE(dlg.WentUnanswered());
+        m_answerer.ReplyToDialog(kTestDialogId, IDCANCEL);
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_FALSE(dlg.WentUnanswered());
+    }
+    mainWnd.DestroyWindow();
     app.m_pMainWnd = nullptr;
 }
 

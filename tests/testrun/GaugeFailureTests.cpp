@@ -3,7 +3,9 @@
 // gauge answers after the failure, and the technician is told once when it
 // cannot be confirmed; a lost gauge leaves no unclosed test in the store, so
 // that the next test stands alone; a closing baseline whose gauge is lost
-// keeps the test's stations; a network gauge back in reach continues the run
+// keeps the test's stations, and a stop there keeps them unless the
+// technician drops them knowingly; a run's message that went without an
+// answer confirms nothing; a network gauge back in reach continues the run
 // and one out of reach ends it without spinning; a close of the program that
 // the run's message pump catches is carried out with the fan stopped and no
 // half test offered for saving; Esc on the ring list leaves the run alone.
@@ -13,6 +15,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -271,6 +274,131 @@ TEST_F(GaugeFailure, AGaugeLostInTheClosingBaselineKeepsTheTestsStations)
         EXPECT_EQ(0, technician.Count(IDS_FAN_MAY_BE_RUNNING));
     }
     settings.m_nStandard = 0;
+}
+
+// The technician's stop during the closing baseline (a click on Start/Stop
+// once the stations are over): it ends the baseline, not the measured
+// stations. After "end testing?" Yes the program asks whether to retain the
+// test data: Yes closes the test with its stations (a closing baseline of 0,
+// as after a failed closing zero), No drops them. Either way the fan stays
+// at its off value and the run ends.
+TEST_F(GaugeFailure, AStopInTheClosingBaselineKeepsTheStationsUnlessTheTechnicianDropsThem)
+{
+    struct Case {
+        const char* name;
+        INT_PTR nRetain;
+        bool bKept;
+    } cases[] = {
+        {"retained", IDYES, true},
+        {"dropped", IDNO, false},
+        // A retain question that went without an answer drops nothing.
+        {"retain question unanswered", -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(Begin());
+        CTestGraph1& s = *m_pStore;
+        // The screen shown: the click is on its button.
+        if (!s.m_bShown) {
+            ASSERT_NE(0, s.ShowTestGraph());
+        }
+        CFailureTechnician technician(m_gauge, View());
+        technician.answers[IDS_END_TESTING_QUESTION] = {IDYES};
+        technician.answers[IDS_RETAIN_TEST_DATA] = {c.nRetain, c.nRetain, c.nRetain};
+        // A click on the stop button once the closing baseline has readings,
+        // from a watcher beside the run (the baseline's own pump runs no
+        // timers).
+        std::atomic<bool> bClicked{false};
+        std::atomic<bool> bRunOver{false};
+        std::thread watcher;
+        technician.onShown = [&](UINT nID) {
+            if (nID != IDS_COVER_FAN_INLET_END || watcher.joinable())
+                return;
+            m_gauge.TakeFanLog();
+            const HWND hScreen = s.GetSafeHwnd();
+            CRect rc;
+            ::GetWindowRect(::GetDlgItem(hScreen, IDC_TG_START), &rc);
+            const volatile int* pRunning = &s.m_bBaselineRunning;
+            const volatile int* pCount = &s.m_nBaselineCount;
+            watcher = std::thread([&bClicked, &bRunOver, hScreen, rc, pRunning, pCount] {
+                while (!bRunOver) {
+                    if (*pRunning && *pCount >= 2) {
+                        // The pointer over the button, then its press: the
+                        // press carries where the pointer was.
+                        ::SetCursorPos(rc.CenterPoint().x, rc.CenterPoint().y);
+                        ::PostMessageW(::GetDlgItem(hScreen, IDC_TG_START), WM_LBUTTONDOWN, MK_LBUTTON,
+                                       MAKELPARAM(rc.Width() / 2, rc.Height() / 2));
+                        bClicked = true;
+                        return;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+            });
+        };
+        CScopedAnswerer scoped(technician);
+        const bool bEnded = RunTest();
+        bRunOver = true;
+        if (watcher.joinable())
+            watcher.join();
+        ASSERT_TRUE(bEnded) << "still running: " << RunState();
+
+        ASSERT_TRUE(bClicked) << "the closing baseline never took readings";
+        EXPECT_EQ(1, technician.Count(IDS_END_TESTING_QUESTION));
+        EXPECT_EQ(c.nRetain == -1 ? 3 : 1, technician.Count(IDS_RETAIN_TEST_DATA));
+        if (c.bKept) {
+            ExpectSecondTestAlone(s, m_strEarlier);
+            EXPECT_DOUBLE_EQ(0.0, s.m_Pavg[0][4 + kTargetCount + 1]);
+            EXPECT_EQ(-1, s.m_Ring[0][4 + kTargetCount + 1]);
+        } else {
+            EXPECT_EQ(1, s.m_CompletedTests[0]);
+            EXPECT_EQ(4, s.m_StationCount[0]);
+            EXPECT_EQ(m_strEarlier, EarlierText());
+        }
+        ExpectRunCleared(s);
+        // From the closing cover message on, the fan only ever heard "off".
+        for (const int nFan : m_gauge.TakeFanLog())
+            EXPECT_EQ(kFanOff, nFan);
+    }
+}
+
+// A run's message that goes without an answer (its window taken away with
+// the window it stood over) is shown again; one that never gets an answer
+// confirmed nothing: with the fan inlet cover unconfirmed no baseline is
+// measured and the run ends, the fan at its off value and no test stored.
+TEST_F(GaugeFailure, ARunsMessageThatWentUnansweredIsAskedAgainAndNeverTakenForOk)
+{
+    struct Case {
+        const char* name;
+        std::vector<INT_PTR> coverAnswers;
+        bool bRuns;
+    } cases[] = {
+        {"answered the second time", {-1, IDOK}, true},
+        {"never answered", {-1, -1, -1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(Begin());
+        CTestGraph1& s = *m_pStore;
+        CFailureTechnician technician(m_gauge, View());
+        technician.answers[IDS_COVER_FAN_INLET_START] = c.coverAnswers;
+        CScopedAnswerer scoped(technician);
+        m_gauge.TakeFanLog();
+        if (c.bRuns) {
+            ASSERT_TRUE(RunTest()) << "still running: " << RunState();
+            ExpectSecondTestAlone(s, m_strEarlier);
+        } else {
+            EXPECT_NE(1, s.StartTest());
+            EXPECT_EQ(0, technician.Count(IDS_REMOVE_INLET_COVER)) << "a baseline was measured";
+            EXPECT_EQ(1, s.m_CompletedTests[0]);
+            EXPECT_EQ(4, s.m_StationCount[0]);
+            const std::vector<int> log = m_gauge.TakeFanLog();
+            ASSERT_FALSE(log.empty());
+            for (const int nFan : log)
+                EXPECT_EQ(kFanOff, nFan);
+        }
+        EXPECT_EQ(static_cast<int>(c.coverAnswers.size()), technician.Count(IDS_COVER_FAN_INLET_START));
+        ExpectRunCleared(s);
+    }
 }
 
 // A stop of the fan that the gauge did not take is sent again whenever the
