@@ -199,9 +199,13 @@ std::wstring Window::Text() const
     if (!Exists())
         throw Failure(L"cannot read the text of " + Describe() + L": the window has gone");
     std::wstring text;
-    if (!ReadText(m_hwnd, text))
+    if (!ReadText(m_hwnd, text)) {
+        // (It may go while it is read: a page the program makes again.)
+        if (!Exists())
+            throw Failure(L"cannot read the text of a window: it went while it was read");
         throw Failure(L"no answer within " + Seconds(Ms(kReadTimeoutMs)) + L" reading the text of " + Describe() +
                       L" (the program is busy or hangs)");
+    }
     return text;
 }
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 
 #include "tools/LinuxSide.h"
@@ -16,6 +17,8 @@ namespace {
 //   offers  <xid>           the frame's allowed actions, one a line
 //   click   <xid> <button>  "clicked <button> at X,Y"
 //   keys    <xid> <keys>    "pressed <keys>"
+//   drag    <xid> <part> <dx> <dy> <steps>
+//                           "dragged the <part> from X,Y to X,Y"
 //   caption <xid> [png]     the caption in the title bar, as key=value lines
 //                           (a picture of the title bar kept when it is cut)
 const char kFrameScript[] = R"SH(
@@ -46,9 +49,13 @@ click)
         n = split($(NF - 1), g, /[x+]/); split($NF, a, /[+]/)
         if (g[1] == g[2] && g[1] > 4 && g[1] < 48 && a[2] + g[1] / 2 > mid) print a[2], a[3], g[1], $1
       }' | sort -n | while read -r x y w id; do viewable "$id" && echo "$x $y $w"; done)
+    # (Minimise, maximise and close, as the frames of this window manager
+    # lay them out; a frame without a maximise button shows two or one.)
+    count=$(echo "$right" | grep -c .)
     case "$what" in
     close) pick=$(echo "$right" | tail -n 1) ;;
     minimize) pick=$(echo "$right" | head -n 1) ;;
+    maximize) [ "$count" -ge 3 ] && pick=$(echo "$right" | tail -n 2 | head -n 1) || pick="" ;;
     *) echo "no button named $what"; exit 1 ;;
     esac
     [ -n "$pick" ] || { echo "no $what button on the title bar"; exit 1; }
@@ -67,6 +74,46 @@ click)
 keys)
   xdotool windowactivate "$xid" >/dev/null 2>&1; sleep 0.3
   xdotool key --clearmodifiers "$what" && echo "pressed $what"
+  ;;
+drag)
+  # A part of the frame taken with the left button and dragged by dx,dy in
+  # steps, as a hand moves the mouse: "title" (a point of the title bar
+  # clear of its buttons: the window is moved) or "corner" (the
+  # bottom-right corner of the border: it is sized). The point is one that
+  # shows the frame itself, not a window over it.
+  part="$3"; dx="$4"; dy="$5"; steps="$6"
+  frame=$(xwininfo -children -id "$xid" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+  root=$(xwininfo -children -id "$xid" | sed -n 's/^ *Root window id: \(0x[0-9a-f]*\).*/\1/p')
+  [ -n "$frame" ] && [ "$frame" != "$root" ] || { echo "no frame around $xid"; exit 1; }
+  set -- $(xwininfo -id "$frame" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+                                     /^ *Width/ { w = $NF } /^ *Height/ { h = $NF } END { print x, y, w, h }')
+  fx=$1; fy=$2; fw=$3; fh=$4
+  ext=$(xprop -id "$xid" -notype _NET_FRAME_EXTENTS | sed -n 's/^[^=]*= *//p' | tr -d ' ')
+  top=$(echo "$ext" | cut -d, -f3)
+  [ -n "$top" ] && [ "$top" -gt 4 ] || { echo "no title bar on the frame of $xid"; exit 1; }
+  case "$part" in
+  title) candidates="40 30 50 20 60 70 15 80 10"
+         y=$((fy + top / 2)) ;;
+  corner) candidates="corner" ;;
+  *) echo "no frame part named $part"; exit 1 ;;
+  esac
+  found=""
+  for c in $candidates; do
+    if [ "$c" = corner ]; then x=$((fx + fw - 3)); y=$((fy + fh - 3)); else x=$((fx + fw * c / 100)); fi
+    xdotool mousemove "$x" "$y"
+    shown=$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')
+    [ "$shown" = "$(($frame))" ] && { found=1; break; }
+  done
+  [ -n "$found" ] || { printf 'the frame of %s shows nowhere at its %s (0x%x there)\n' "$xid" "$part" "$shown"; exit 1; }
+  xdotool mousedown 1
+  i=1
+  while [ "$i" -le "$steps" ]; do
+    sleep 0.04
+    xdotool mousemove "$((x + dx * i / steps))" "$((y + dy * i / steps))"
+    i=$((i + 1))
+  done
+  sleep 0.1
+  xdotool mouseup 1 && echo "dragged the $part from $x,$y to $((x + dx)),$((y + dy))"
   ;;
 typed)
   # To whatever window has the keyboard now, as a person types.
@@ -363,6 +410,20 @@ std::wstring ClickOnDisplay(POINT at)
 {
     const std::string point = std::to_string(at.x) + " " + std::to_string(at.y);
     std::wstring done = Wide(RunOnDisplay("point " + point, L"a click at " + Wide(point) + L" on the display"));
+    while (!done.empty() && (done.back() == L'\n' || done.back() == L'\r'))
+        done.pop_back();
+    return done;
+}
+
+std::wstring DragFrame(const Window& window, FramePart part, int dx, int dy)
+{
+    const char* name = part == FramePart::kTitleBar ? "title" : "corner";
+    // Steps of at most about 12 pixels, as a hand's drag reaches the window
+    // manager: many small moves, each a new place or size of the window.
+    const int steps = std::max(4, (std::max(std::abs(dx), std::abs(dy)) + 11) / 12);
+    std::wstring done = Wide(RunOnDisplay("drag " + XWindowOf(window) + " " + name + " " + std::to_string(dx) + " " +
+                                              std::to_string(dy) + " " + std::to_string(steps),
+                                          L"a drag of the " + Wide(name) + L" of the frame of " + window.Describe()));
     while (!done.empty() && (done.back() == L'\n' || done.back() == L'\r'))
         done.pop_back();
     return done;

@@ -21,10 +21,23 @@ std::vector<std::wstring> FrameOffers(const Window& window);
 bool FrameOffers(const Window& window, const std::wstring& action);
 
 // A click of the mouse on a button of the frame's title bar, through the X
-// display, as a person's hand gives it: "close" (the rightmost button) or
-// "minimize" (the first of the buttons on the right). Fails when the frame
-// shows no such button. Returns where it clicked ("clicked at X,Y").
+// display, as a person's hand gives it: "close" (the rightmost button),
+// "minimize" (the first of the buttons on the right) or "maximize" (the
+// middle one of three: it toggles between maximised and the window's own
+// size). Fails when the frame shows no such button. Returns where it
+// clicked ("clicked at X,Y").
 std::wstring ClickFrameButton(const Window& window, const std::wstring& button);
+
+// A drag of the mouse on the X display by a part of the window's frame, as
+// a person's hand makes it: the pointer on the part, the left button
+// pressed, the pointer moved by dx, dy in small steps, the button released.
+// The title bar moves the window; the bottom-right corner of the border
+// sizes it. The window manager does it, whatever the program says of the
+// window (a disabled window is moved too). Returns "dragged the title from
+// X,Y to X,Y" (or "the corner"); fails when the frame shows nowhere at that
+// part (another window over it).
+enum class FramePart { kTitleBar, kBottomRightCorner };
+std::wstring DragFrame(const Window& window, FramePart part, int dx, int dy);
 
 // Keys pressed on the X display ("alt+F4", in xdotool's names) with the
 // window activated first: the window manager sees them before the program,

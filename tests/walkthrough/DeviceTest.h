@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cwchar>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -158,6 +161,71 @@ protected:
         EXPECT_NEAR(n, kBuildingN, tolerance.n);
         EXPECT_NEAR(c / factor, kBuildingC, tolerance.relativeC * kBuildingC) << "flow factor " << factor;
         return points;
+    }
+
+    // The saved file holds the one depressurization test of a run, whole:
+    // none of the other direction, its environment, the opening and the
+    // closing baseline markers around every station of the run, each at its
+    // target. Returns the points.
+    static std::vector<SavedPoint> ExpectOneWholeTest(const std::wstring& text)
+    {
+        auto contains = [&](const wchar_t* part) { return text.find(part) != std::wstring::npos; };
+        EXPECT_EQ(FileValue(text, L"D_Completed_Tests:"), L"1") << drive::Utf8(text);
+        const std::wstring other = FileValue(text, L"P_Completed_Tests:");
+        EXPECT_TRUE(other.empty() || other == L"0") << "pressurization tests: " << drive::Utf8(other);
+        EXPECT_TRUE(contains(L"\nDEPRESSURIZATION TEST 1")) << drive::Utf8(text);
+        EXPECT_FALSE(contains(L"\nDEPRESSURIZATION TEST 2")) << drive::Utf8(text);
+        // The pre-test environment: with the barometric pressure for the
+        // European standards, temperatures alone for the others.
+        EXPECT_TRUE(!FileValue(text, L"D_Pretest_InTemp_OutTemp_BarPr_for_Test_1:").empty() ||
+                    !FileValue(text, L"D_Pretest_InTemp_OutTemp_for_Test_1:").empty())
+            << drive::Utf8(text);
+        const std::vector<SavedPoint> points = SavedPoints(text, L"D_");
+        // The direction's entries, its two baseline markers included.
+        const int entries = std::stoi(L"0" + FileValue(text, L"D_Station_count:"));
+        EXPECT_GE(entries, 5 + 2);
+        EXPECT_EQ(static_cast<int>(points.size()), entries) << drive::Utf8(text);
+        if (points.size() < 3)
+            return points;
+        // The markers: the pre- and post-test baselines, the fan at rest.
+        for (const SavedPoint* marker : {&points.front(), &points.back()}) {
+            EXPECT_EQ(marker->ring, -1) << drive::Utf8(text);
+            EXPECT_LT(std::fabs(marker->p), 1.0) << "a baseline of " << marker->p << " Pa";
+        }
+        std::set<double> targets;
+        for (size_t k = 1; k + 1 < points.size(); ++k) {
+            const SavedPoint& point = points[k];
+            EXPECT_GE(point.ring, 0) << "a marker inside the test, point " << k << "\n" << drive::Utf8(text);
+            EXPECT_TRUE(targets.insert(point.target).second) << "the target " << point.target << " Pa twice";
+            EXPECT_LE(std::fabs(std::fabs(point.p) - point.target), 3.0)
+                << "a station at " << point.p << " Pa for its target of " << point.target << " Pa";
+            EXPECT_LT(point.p, 0.0);
+        }
+        return points;
+    }
+
+    // The saved results of a run on the README's building (kOpenFanPlant,
+    // the open fan, 20 °C inside and out, the standard barometric pressure:
+    // no flow correction): C, n and n50 as the file has them are the
+    // building's, within what the simulator's noise allows.
+    static void ExpectOpenFanBuilding(const std::wstring& text, const std::vector<SavedPoint>& points)
+    {
+        const std::wstring c = FileValue(text, L"D_C:");
+        const std::wstring n = FileValue(text, L"D_n:");
+        const std::wstring n50 = FileValue(text, L"D_ACH_at_Selected_Pressure:");
+        ASSERT_FALSE(c.empty() || n.empty() || n50.empty()) << "no results in the file:\n" << drive::Utf8(text);
+        int samples = 0;
+        std::swscanf(FileValue(text, L"Data_samples:").c_str(), L"%d", &samples);
+        ASSERT_GT(samples, 0);
+        const FitTolerance tolerance =
+            ToleranceFromNoise(points, kOpenFanN, kOpenFanRingN, kNoisePa, kNoisePa, samples);
+        const double expectedN50 = 60.0 * kOpenFanC * std::pow(50.0, kOpenFanN) / kVolume;
+        std::printf("[ INFO ] C %s n %s n50 %s (the building: C %.0f n %.2f n50 %.3f; tolerance n %.4f, C %.2f %%)\n",
+                    drive::Utf8(c).c_str(), drive::Utf8(n).c_str(), drive::Utf8(n50).c_str(), kOpenFanC, kOpenFanN,
+                    expectedN50, tolerance.n, 100.0 * tolerance.relativeC);
+        EXPECT_NEAR(std::stod(n), kOpenFanN, tolerance.n);
+        EXPECT_NEAR(std::stod(c), kOpenFanC, tolerance.relativeC * kOpenFanC);
+        EXPECT_NEAR(std::stod(n50), expectedN50, expectedN50 * (tolerance.relativeC + 4.0 * tolerance.n));
     }
 
     walkthrough::NewTestChoices Cgsb(const std::vector<int>& zones = {}) const

@@ -5,7 +5,9 @@
 #include <set>
 #include <thread>
 
+#include "res/resource.h"
 #include "tests/walkthrough/Walkthrough.h"
+#include "tools/DriverFrame.h"
 #include "tools/WindowCapture.h"
 
 using drive::Match;
@@ -94,6 +96,72 @@ Likeness Compare(const ScreenArea& shown, const ScreenArea& other, const RECT& r
     return likeness;
 }
 
+ScreenArea StillPicture(const RECT& rect)
+{
+    ScreenArea shown = CaptureScreen(rect);
+    for (int i = 0; i < 20; ++i) {
+        Pause(100);
+        ScreenArea again = CaptureScreen(rect);
+        const bool same = again.pixels == shown.pixels;
+        shown = std::move(again);
+        if (same)
+            break;
+    }
+    return shown;
+}
+
+TestScreenState ReadTestScreen(const Window& screen)
+{
+    auto text = [&](int id) {
+        const Window w = screen.Find(Match::Id(id));
+        return w ? w.Text() : std::wstring();
+    };
+    TestScreenState state;
+    state.status = text(IDC_TG_STATUS);
+    state.start = text(IDC_TG_START);
+    state.sample = text(IDC_TG_SAMPLE);
+    state.pause = text(IDC_TG_PAUSE);
+    state.cruise = text(IDC_TG_CRUISE);
+    const Window ring = screen.Find(Match::Id(IDC_TG_RING_LIST));
+    state.ring = ring ? ring.SelectedText() : std::wstring();
+    state.fanValueShown = static_cast<bool>(screen.Find(Match::Id(IDC_TG_FAN_SPEED)));
+    return state;
+}
+
+void TestScreenChanges(const TestScreenState& was, const TestScreenState& now, std::vector<std::wstring>& changes)
+{
+    auto compare = [&](const wchar_t* what, const std::wstring& a, const std::wstring& b) {
+        if (a != b)
+            changes.push_back(std::wstring(what) + L" '" + a + L"' > '" + b + L"'");
+    };
+    compare(L"status", was.status, now.status);
+    compare(L"Start", was.start, now.start);
+    compare(L"Sample", was.sample, now.sample);
+    compare(L"Pause", was.pause, now.pause);
+    compare(L"Cruise", was.cruise, now.cruise);
+    compare(L"ring", was.ring, now.ring);
+    if (was.fanValueShown != now.fanValueShown)
+        changes.push_back(now.fanValueShown ? L"fan value shown" : L"fan value hidden");
+}
+
+std::wstring PromptName(const Window& prompt)
+{
+    // (A message's title is the program's name and "Message".)
+    const bool bMessage = prompt.Text().find(L"Message") != std::wstring::npos;
+    std::wstring name = bMessage ? L"Message" : prompt.Text();
+    std::wstring text = prompt.StaticTexts();
+    for (wchar_t& c : text)
+        if (c == L'\r' || c == L'\n')
+            c = L' ';
+    std::wstring squeezed;
+    for (wchar_t c : text)
+        if (c != L' ' || (!squeezed.empty() && squeezed.back() != L' '))
+            squeezed += c;
+    if (!squeezed.empty() && bMessage)
+        name += L": " + squeezed;
+    return name;
+}
+
 void SaveScreen(const std::wstring& folder, std::wstring name)
 {
     for (wchar_t& c : name)
@@ -166,15 +234,7 @@ void OnScreenTest::ExpectPageInFront(const Window& page, const std::wstring& aft
     EXPECT_EQ(m_program.Top(), page) << "topmost first:\n" << drive::Utf8(m_program.Listing(false));
     EXPECT_TRUE(m_program.IsAbove(page, m_main));
     // The display has caught up with the stacking when two copies agree.
-    ScreenArea shown = CaptureScreen(page.Rect());
-    for (int i = 0; i < 20; ++i) {
-        Pause(100);
-        ScreenArea again = CaptureScreen(page.Rect());
-        const bool same = again.pixels == shown.pixels;
-        shown = std::move(again);
-        if (same)
-            break;
-    }
+    const ScreenArea shown = StillPicture(page.Rect());
     SaveScreen(m_folder, after + L" - closed");
     const std::set<std::uint32_t> colours(shown.pixels.begin(), shown.pixels.end());
     EXPECT_GE(colours.size(), 3u) << "the page's area shows one or two colours only";
@@ -182,6 +242,136 @@ void OnScreenTest::ExpectPageInFront(const Window& page, const std::wstring& aft
     ASSERT_GT(empty.compared, 0u);
     EXPECT_LT(empty.Fraction(), 0.5) << empty.same << " of " << empty.compared
                                      << " pixels of the page's area show the main window's empty client";
+}
+
+std::vector<Window> OnScreenTest::ProgramDialogs() const
+{
+    std::vector<Window> dialogs;
+    for (const Window& w : m_program.Windows())
+        if (w == m_main || _wcsicmp(w.ClassName().c_str(), L"#32770") == 0)
+            dialogs.push_back(w);
+    return dialogs;
+}
+
+std::set<HWND> OnScreenTest::ProgramDialogHandles() const
+{
+    std::set<HWND> now;
+    for (const Window& w : ProgramDialogs())
+        now.insert(w.Handle());
+    return now;
+}
+
+std::wstring OnScreenTest::ShownAt(POINT at, const Window& screen) const
+{
+    const std::wstring id = drive::DisplayWindowAt(at);
+    for (const Window& w : m_program.Windows()) {
+        try {
+            if (drive::DisplayWindowOf(w) == id)
+                return screen && w == screen ? std::wstring(L"the screen")
+                       : w == m_main          ? std::wstring(L"the main window")
+                                              : w.Text();
+        } catch (const drive::Failure&) {
+        }
+    }
+    return id;
+}
+
+std::vector<std::wstring> OnScreenTest::EffectsBehind(const Window& prompt, const std::set<HWND>& before,
+                                                      const Window& screen, const TestScreenState& was)
+{
+    std::vector<std::wstring> effects;
+    if (!prompt.Exists() || !prompt.IsVisible()) {
+        effects.push_back(L"prompt gone");
+    } else {
+        if (!prompt.IsEnabled())
+            effects.push_back(L"prompt disabled");
+        const RECT r = prompt.Rect();
+        const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        std::wstring above;
+        for (const Window& w : ProgramDialogs()) {
+            if (w == prompt)
+                break;
+            const RECT rect = w.Rect();
+            if (PtInRect(&rect, centre)) {
+                above = screen && w == screen ? std::wstring(L"the screen")
+                        : w == m_main         ? std::wstring(L"the main window")
+                                              : w.Text();
+                break;
+            }
+        }
+        const std::wstring shown = drive::DisplayWindowAt(centre) != drive::DisplayWindowOf(prompt)
+                                       ? ShownAt(centre, screen)
+                                       : std::wstring();
+        // Over it in the program's stacking, in front on the display, or both.
+        if (!above.empty() && above == shown)
+            effects.push_back(above + L" over it");
+        else if (!above.empty() || !shown.empty())
+            effects.push_back((above.empty() ? L"" : above + L" above it") +
+                              (!above.empty() && !shown.empty() ? L", " : L"") +
+                              (shown.empty() ? L"" : shown + L" in front on the display"));
+    }
+    for (const Window& w : ProgramDialogs())
+        if (before.count(w.Handle()) == 0)
+            effects.push_back(L"opened '" + PromptName(w) + L"'");
+    if (screen) {
+        if (screen.Exists())
+            TestScreenChanges(was, ReadTestScreen(screen), effects);
+        else
+            effects.push_back(L"the screen gone");
+    }
+    if (m_gauge != nullptr) {
+        const std::vector<int> fan = m_gauge->FanLog();
+        if (!fan.empty()) {
+            std::wstring speeds = L"fan";
+            for (int speed : fan)
+                speeds += L" " + std::to_wstring(speed);
+            effects.push_back(speeds);
+        }
+    }
+    return effects;
+}
+
+std::wstring OnScreenTest::LookAt(const Window& prompt, const ScreenArea& before, const Window& screen)
+{
+    if (!prompt.Exists() || !prompt.IsVisible())
+        return L"gone";
+    std::vector<std::wstring> seen;
+    const RECT client = prompt.ClientRect();
+    const std::wstring mine = drive::DisplayWindowOf(prompt);
+    const int inset = 6;
+    const POINT points[] = {{(client.left + client.right) / 2, (client.top + client.bottom) / 2},
+                            {client.left + inset, client.top + inset},
+                            {client.right - inset, client.top + inset},
+                            {client.left + inset, client.bottom - inset},
+                            {client.right - inset, client.bottom - inset}};
+    for (const POINT& p : points) {
+        if (drive::DisplayWindowAt(p) != mine) {
+            seen.push_back(ShownAt(p, screen) + L" over it at " + std::to_wstring(p.x) + L"," + std::to_wstring(p.y));
+            break;
+        }
+    }
+    // The picture before, where the prompt stands now.
+    ScreenArea earlier = before;
+    OffsetRect(&earlier.rect, client.left - before.rect.left, client.top - before.rect.top);
+    const ScreenArea now = StillPicture(client);
+    const Likeness likeness = Compare(now, earlier, client);
+    if (likeness.Fraction() < 0.9)
+        seen.push_back(std::to_wstring(static_cast<int>(100.0 * likeness.Fraction() + 0.5)) + L"% as before");
+    std::wstring picture;
+    for (const std::wstring& s : seen)
+        picture += (picture.empty() ? L"" : L"; ") + s;
+    return picture;
+}
+
+void OnScreenTest::BringBack(const Window& prompt) const
+{
+    if (!prompt.Exists() || !prompt.IsVisible() || m_program.Top() == prompt)
+        return;
+    try {
+        drive::PressOnDisplay(prompt, L"shift");
+        drive::WaitUntil([&] { return m_program.Top() == prompt; }, L"the prompt back on top", drive::Ms(3000));
+    } catch (const drive::Failure&) {
+    }
 }
 
 Window OnScreenTest::ClickFileMenu()

@@ -57,18 +57,6 @@ bool Contains(const std::wstring& text, const std::wstring& part)
     return text.find(part) != std::wstring::npos;
 }
 
-// The building of the README's run without an instrument (the simulator's
-// defaults): Q = 600·|p|^0.65 cfm, which the open fan of the program's
-// default fan measures at every station; 0.2 Pa of noise on each reading.
-constexpr double kOpenFanC = 600.0;
-constexpr double kOpenFanN = 0.65;
-const char kOpenFanPlant[] = "plant on cb 600 nb 0.65 baseline 0 noise 0.2 seed 11 flow 0.65 lag 0.5 dir D";
-// The open fan's calibration exponent of that fan (the program's factory
-// calibration, tools/PlantModel.h).
-constexpr double kOpenFanRingN = 0.4848;
-// What Technician::NewTest types as the building's volume (ft³).
-constexpr double kVolume = 12000.0;
-
 // What the person does behind a prompt: a click on one of the screen's
 // buttons, or a key.
 struct Action {
@@ -92,12 +80,6 @@ struct Row {
     std::wstring picture;             // after the actions: covered or not
 };
 
-// What the screen shows that a click or key behind a prompt could change.
-struct ScreenState {
-    std::wstring status, start, sample, pause, cruise, ring;
-    bool fanValueShown = false;
-};
-
 class PromptsHoldTheScreenOnScreen : public walkthrough::OnScreenTest {
 protected:
     void TearDown() override
@@ -110,98 +92,10 @@ protected:
     // its text on one line.
     std::wstring NameOf(const Window& window) const
     {
-        // (A message's title is the program's name and "Message".)
-        std::wstring name = m_run + L": " + (Contains(window.Text(), L"Message") ? L"Message" : window.Text());
-        std::wstring text = window.StaticTexts();
-        for (wchar_t& c : text)
-            if (c == L'\r' || c == L'\n')
-                c = L' ';
-        std::wstring squeezed;
-        for (wchar_t c : text)
-            if (c != L' ' || (!squeezed.empty() && squeezed.back() != L' '))
-                squeezed += c;
-        if (!squeezed.empty() && Contains(window.Text(), L"Message"))
-            name += L": " + squeezed;
+        std::wstring name = m_run + L": " + walkthrough::PromptName(window);
         if (name.size() > 66)
             name = name.substr(0, 63) + L"...";
         return name;
-    }
-
-    // (A control the screen does not show reads as empty: the manual
-    // method's screen hides the run's.)
-    ScreenState Read() const
-    {
-        auto control = [&](int id) { return m_screen.Find(Match::Id(id)); };
-        auto text = [&](int id) {
-            const Window w = control(id);
-            return w ? w.Text() : std::wstring();
-        };
-        ScreenState state;
-        state.status = text(IDC_TG_STATUS);
-        state.start = text(IDC_TG_START);
-        state.sample = text(IDC_TG_SAMPLE);
-        state.pause = text(IDC_TG_PAUSE);
-        state.cruise = text(IDC_TG_CRUISE);
-        const Window ring = control(IDC_TG_RING_LIST);
-        state.ring = ring ? ring.SelectedText() : std::wstring();
-        state.fanValueShown = static_cast<bool>(control(IDC_TG_FAN_SPEED));
-        return state;
-    }
-
-    // The program's dialogs and its main window, topmost first (not the
-    // tooltips a pointer over a button brings).
-    std::vector<Window> Dialogs() const
-    {
-        std::vector<Window> dialogs;
-        for (const Window& w : m_program.Windows())
-            if (w == m_main || _wcsicmp(w.ClassName().c_str(), L"#32770") == 0)
-                dialogs.push_back(w);
-        return dialogs;
-    }
-
-    static void Changes(const ScreenState& was, const ScreenState& now, std::vector<std::wstring>& effects)
-    {
-        auto compare = [&](const wchar_t* what, const std::wstring& a, const std::wstring& b) {
-            if (a != b)
-                effects.push_back(std::wstring(what) + L" '" + a + L"' > '" + b + L"'");
-        };
-        compare(L"status", was.status, now.status);
-        compare(L"Start", was.start, now.start);
-        compare(L"Sample", was.sample, now.sample);
-        compare(L"Pause", was.pause, now.pause);
-        compare(L"Cruise", was.cruise, now.cruise);
-        compare(L"ring", was.ring, now.ring);
-        if (was.fanValueShown != now.fanValueShown)
-            effects.push_back(now.fanValueShown ? L"fan value shown" : L"fan value hidden");
-    }
-
-    // The area as the display shows it once two copies agree.
-    static walkthrough::ScreenArea StillPicture(const RECT& rect)
-    {
-        walkthrough::ScreenArea shown = walkthrough::CaptureScreen(rect);
-        for (int i = 0; i < 20; ++i) {
-            Pause(100);
-            walkthrough::ScreenArea again = walkthrough::CaptureScreen(rect);
-            const bool same = again.pixels == shown.pixels;
-            shown = std::move(again);
-            if (same)
-                break;
-        }
-        return shown;
-    }
-
-    // The program's window the display shows at a point, by name.
-    std::wstring ShownAt(POINT at) const
-    {
-        const std::wstring id = drive::DisplayWindowAt(at);
-        for (const Window& w : m_program.Windows()) {
-            try {
-                if (drive::DisplayWindowOf(w) == id)
-                    return w == m_screen ? std::wstring(L"the screen") : w == m_main ? L"the main window" : w.Text();
-            } catch (const drive::Failure&) {
-            }
-        }
-        return id;
     }
 
     // A point of the screen's button that no window above the screen covers
@@ -242,66 +136,6 @@ protected:
         return L"";
     }
 
-    // The visible top-level windows of the program now.
-    std::set<HWND> WindowsNow() const
-    {
-        std::set<HWND> now;
-        for (const Window& w : Dialogs())
-            now.insert(w.Handle());
-        return now;
-    }
-
-    // What one click or key did, besides nothing: the prompt gone or
-    // covered, the screen or another window over it (Wine's stacking and the
-    // display's), a window opened, the screen changed, a fan command.
-    std::vector<std::wstring> Effects(const Window& prompt, const ScreenState& was, const std::set<HWND>& before)
-    {
-        std::vector<std::wstring> effects;
-        if (!prompt.Exists() || !prompt.IsVisible()) {
-            effects.push_back(L"prompt gone");
-        } else {
-            if (!prompt.IsEnabled())
-                effects.push_back(L"prompt disabled");
-            const RECT r = prompt.Rect();
-            const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-            std::wstring above;
-            for (const Window& w : Dialogs()) {
-                if (w == prompt)
-                    break;
-                const RECT r = w.Rect();
-                if (::PtInRect(&r, centre)) {
-                    above = w == m_screen ? std::wstring(L"the screen") : w.Text();
-                    break;
-                }
-            }
-            const std::wstring shown = drive::DisplayWindowAt(centre) != drive::DisplayWindowOf(prompt)
-                                           ? ShownAt(centre)
-                                           : std::wstring();
-            // Over it in the program's stacking, in front on the display, or both.
-            if (!above.empty() && above == shown)
-                effects.push_back(above + L" over it");
-            else if (!above.empty() || !shown.empty())
-                effects.push_back((above.empty() ? L"" : above + L" above it") +
-                                  (!above.empty() && !shown.empty() ? L", " : L"") +
-                                  (shown.empty() ? L"" : shown + L" in front on the display"));
-        }
-        for (const Window& w : Dialogs())
-            if (before.count(w.Handle()) == 0)
-                effects.push_back(L"opened '" + NameOf(w) + L"'");
-        if (m_screen.Exists())
-            Changes(was, Read(), effects);
-        else
-            effects.push_back(L"the screen gone");
-        const std::vector<int> fan = m_gauge->FanLog();
-        if (!fan.empty()) {
-            std::wstring speeds = L"fan";
-            for (int speed : fan)
-                speeds += L" " + std::to_wstring(speed);
-            effects.push_back(speeds);
-        }
-        return effects;
-    }
-
     // Every click and key behind the prompt, each judged; then the prompt as
     // the display shows it. Returns false when the prompt went meanwhile.
     bool Behind(const Window& prompt)
@@ -310,7 +144,7 @@ protected:
         row.prompt = NameOf(prompt);
         walkthrough::WaitPlaced(prompt);
         const RECT client = prompt.ClientRect();
-        const walkthrough::ScreenArea first = StillPicture(client);
+        const walkthrough::ScreenArea first = walkthrough::StillPicture(client);
         m_gauge->FanLog();
         bool bGone = false;
         for (const Action& action : kActions) {
@@ -320,8 +154,8 @@ protected:
             }
             std::wstring cell;
             std::wstring done;
-            const ScreenState was = Read();
-            const std::set<HWND> before = WindowsNow();
+            const walkthrough::TestScreenState was = walkthrough::ReadTestScreen(m_screen);
+            const std::set<HWND> before = ProgramDialogHandles();
             try {
                 if (action.button != 0) {
                     const Window button = m_screen.Find(Match::Id(action.button));
@@ -348,7 +182,7 @@ protected:
             }
             if (cell.empty()) {
                 Pause(600);
-                const std::vector<std::wstring> effects = Effects(prompt, was, before);
+                const std::vector<std::wstring> effects = EffectsBehind(prompt, before, m_screen, was);
                 for (const std::wstring& effect : effects)
                     cell += (cell.empty() ? L"" : L"; ") + effect;
                 if (cell.empty())
@@ -363,53 +197,21 @@ protected:
             row.cells.push_back(cell);
         }
         if (!bGone)
-            row.picture = LookAt(prompt, client, first, row.prompt);
+            row.picture = LookAt(prompt, first, row.prompt);
         else
             row.picture = L"-";
         walkthrough::SaveScreen(m_folder, row.prompt + L" - after the clicks");
         m_rows.push_back(row);
-        // A prompt that the screen came over is brought back as a person
-        // does (its window activated), so that the run can be answered.
-        if (prompt.Exists() && prompt.IsVisible() && m_program.Top() != prompt) {
-            try {
-                drive::PressOnDisplay(prompt, L"shift");
-                drive::WaitUntil([&] { return m_program.Top() == prompt; }, L"the prompt back on top", drive::Ms(3000));
-            } catch (const drive::Failure&) {
-            }
-        }
+        // (A prompt that the screen came over, so that the run can be answered.)
+        BringBack(prompt);
         return prompt.Exists() && prompt.IsVisible();
     }
 
-    // What a person sees of the prompt after the clicks: the display shows
-    // the prompt at its centre and near each corner, and its area as it was
-    // before them (a field's caret or a button's focus aside).
-    std::wstring LookAt(const Window& prompt, const RECT& client, const walkthrough::ScreenArea& first,
-                        const std::wstring& name)
+    // What a person sees of the prompt after the clicks: the prompt whole,
+    // as it was before them.
+    std::wstring LookAt(const Window& prompt, const walkthrough::ScreenArea& first, const std::wstring& name)
     {
-        std::vector<std::wstring> seen;
-        const std::wstring mine = drive::DisplayWindowOf(prompt);
-        const int inset = 6;
-        const POINT points[] = {{(client.left + client.right) / 2, (client.top + client.bottom) / 2},
-                                {client.left + inset, client.top + inset},
-                                {client.right - inset, client.top + inset},
-                                {client.left + inset, client.bottom - inset},
-                                {client.right - inset, client.bottom - inset}};
-        for (const POINT& p : points) {
-            if (drive::DisplayWindowAt(p) != mine) {
-                seen.push_back(ShownAt(p) + L" over it at " + std::to_wstring(p.x) + L"," + std::to_wstring(p.y));
-                break;
-            }
-        }
-        const walkthrough::ScreenArea now = StillPicture(client);
-        const walkthrough::Likeness likeness = walkthrough::Compare(now, first, client);
-        if (likeness.Fraction() < 0.9) {
-            std::wostringstream text;
-            text << std::fixed << std::setprecision(0) << 100.0 * likeness.Fraction() << L"% as before";
-            seen.push_back(text.str());
-        }
-        std::wstring picture;
-        for (const std::wstring& s : seen)
-            picture += (picture.empty() ? L"" : L"; ") + s;
+        const std::wstring picture = OnScreenTest::LookAt(prompt, first, m_screen);
         EXPECT_TRUE(picture.empty()) << "what the display shows of " << drive::Utf8(name)
                                      << " after the clicks: " << drive::Utf8(picture);
         return picture.empty() ? std::wstring(L"shown whole") : picture;
@@ -516,66 +318,6 @@ protected:
                                        << drive::Utf8(w.StaticTexts());
     }
 
-    // The saved file holds the one test of the run, whole: one test of the
-    // direction and none of the other, its environment, the opening and the
-    // closing baseline markers around every station of the run, each at its
-    // target. Returns the points.
-    std::vector<walkthrough::SavedPoint> ExpectOneWholeTest(const std::wstring& text)
-    {
-        EXPECT_EQ(walkthrough::FileValue(text, L"D_Completed_Tests:"), L"1") << drive::Utf8(text);
-        const std::wstring other = walkthrough::FileValue(text, L"P_Completed_Tests:");
-        EXPECT_TRUE(other.empty() || other == L"0") << "pressurization tests: " << drive::Utf8(other);
-        EXPECT_TRUE(Contains(text, L"\nDEPRESSURIZATION TEST 1")) << drive::Utf8(text);
-        EXPECT_FALSE(Contains(text, L"\nDEPRESSURIZATION TEST 2")) << drive::Utf8(text);
-        // The pre-test environment: with the barometric pressure for the
-        // European standards, temperatures alone for the others.
-        EXPECT_TRUE(!walkthrough::FileValue(text, L"D_Pretest_InTemp_OutTemp_BarPr_for_Test_1:").empty() ||
-                    !walkthrough::FileValue(text, L"D_Pretest_InTemp_OutTemp_for_Test_1:").empty())
-            << drive::Utf8(text);
-        const std::vector<walkthrough::SavedPoint> points = walkthrough::SavedPoints(text, L"D_");
-        // The direction's entries, its two baseline markers included.
-        const int entries = std::stoi(L"0" + walkthrough::FileValue(text, L"D_Station_count:"));
-        EXPECT_GE(entries, 5 + 2);
-        EXPECT_EQ(static_cast<int>(points.size()), entries) << drive::Utf8(text);
-        if (points.size() < 3)
-            return points;
-        // The markers: the pre- and post-test baselines, the fan at rest.
-        for (const walkthrough::SavedPoint* marker : {&points.front(), &points.back()}) {
-            EXPECT_EQ(marker->ring, -1) << drive::Utf8(text);
-            EXPECT_LT(std::fabs(marker->p), 1.0) << "a baseline of " << marker->p << " Pa";
-        }
-        std::set<double> targets;
-        for (size_t k = 1; k + 1 < points.size(); ++k) {
-            const walkthrough::SavedPoint& point = points[k];
-            EXPECT_GE(point.ring, 0) << "a marker inside the test, point " << k << "\n" << drive::Utf8(text);
-            EXPECT_TRUE(targets.insert(point.target).second) << "the target " << point.target << " Pa twice";
-            EXPECT_LE(std::fabs(std::fabs(point.p) - point.target), 3.0)
-                << "a station at " << point.p << " Pa for its target of " << point.target << " Pa";
-            EXPECT_LT(point.p, 0.0);
-        }
-        return points;
-    }
-
-    // The screen's n50 readout once the run is over; the results C, n and
-    // n50 as the file has them are checked against the simulated building.
-    struct Results {
-        double c = 0.0, n = 0.0, n50 = 0.0;
-    };
-    static Results ReadResults(const std::wstring& text)
-    {
-        Results results;
-        const std::wstring c = walkthrough::FileValue(text, L"D_C:");
-        const std::wstring n = walkthrough::FileValue(text, L"D_n:");
-        const std::wstring n50 = walkthrough::FileValue(text, L"D_ACH_at_Selected_Pressure:");
-        EXPECT_FALSE(c.empty() || n.empty() || n50.empty()) << "no results in the file:\n" << drive::Utf8(text);
-        if (c.empty() || n.empty() || n50.empty())
-            return results;
-        results.c = std::stod(c);
-        results.n = std::stod(n);
-        results.n50 = std::stod(n50);
-        return results;
-    }
-
     std::wstring m_run;
     Window m_screen;
     std::vector<Row> m_rows;
@@ -597,7 +339,7 @@ protected:
 TEST_F(PromptsHoldTheScreenOnScreen, AWholeRunWithTheDefaults)
 {
     m_run = L"ISO";
-    Start(std::make_unique<walkthrough::SimulatedGauge>(std::vector<std::string>{kOpenFanPlant}));
+    Start(std::make_unique<walkthrough::SimulatedGauge>(std::vector<std::string>{walkthrough::kOpenFanPlant}));
     walkthrough::NewTestChoices choices;
     choices.standard = L"ISO 9972-15";
     choices.fan = L"Type S (230V)";
@@ -621,21 +363,7 @@ TEST_F(PromptsHoldTheScreenOnScreen, AWholeRunWithTheDefaults)
     const std::wstring path = SaveAs(L"iso-defaults.bld");
     const std::wstring text = walkthrough::ReadTestFile(path);
     ASSERT_FALSE(text.empty()) << "no test file at " << drive::Utf8(path);
-    const std::vector<walkthrough::SavedPoint> points = ExpectOneWholeTest(text);
-    const Results results = ReadResults(text);
-    int samples = 0;
-    std::swscanf(walkthrough::FileValue(text, L"Data_samples:").c_str(), L"%d", &samples);
-    ASSERT_GT(samples, 0);
-    const walkthrough::FitTolerance tolerance =
-        walkthrough::ToleranceFromNoise(points, kOpenFanN, kOpenFanRingN, walkthrough::kNoisePa, walkthrough::kNoisePa,
-                                        samples);
-    const double expectedN50 = 60.0 * kOpenFanC * std::pow(50.0, kOpenFanN) / kVolume;
-    std::printf("[ INFO ] C %.2f n %.4f n50 %.3f (the building: C %.0f n %.2f n50 %.3f; tolerance n %.4f, C %.2f %%)\n",
-                results.c, results.n, results.n50, kOpenFanC, kOpenFanN, expectedN50, tolerance.n,
-                100.0 * tolerance.relativeC);
-    EXPECT_NEAR(results.n, kOpenFanN, tolerance.n);
-    EXPECT_NEAR(results.c, kOpenFanC, tolerance.relativeC * kOpenFanC);
-    EXPECT_NEAR(results.n50, expectedN50, expectedN50 * (tolerance.relativeC + 4.0 * tolerance.n));
+    ExpectOpenFanBuilding(text, ExpectOneWholeTest(text));
 }
 
 // A run on the flow rings (CGSB, ring A on the fan): the ring prompts come

@@ -280,9 +280,17 @@ void Technician::AnswerDialog(const Window& dialog)
 bool Technician::AnswerPrompts()
 {
     for (const Window& w : m_program.Windows(Match::Class(L"#32770"))) {
-        if (!w.IsEnabled() || Contains(w.Text(), kScreenTitle))
+        std::wstring title;
+        try {
+            if (!w.IsEnabled() || Contains(title = w.Text(), kScreenTitle))
+                continue;
+        } catch (const drive::Failure&) {
+            // A window that went meanwhile (a page the program made again)
+            // asks nothing.
+            if (w.Exists())
+                throw;
             continue;
-        const std::wstring title = w.Text();
+        }
         if (onDialog && onDialog(w)) {
             prompts.push_back(title);
             return true;

@@ -23,6 +23,19 @@ inline constexpr double kBuildingN = 0.65;
 inline constexpr double kNoisePa = 0.2;
 inline constexpr int kSamples = 10;
 
+// The building of the README's run without an instrument (the simulator's
+// defaults): Q = 600·|p|^0.65 cfm, which the open fan of the program's
+// default fan measures at every station; 0.2 Pa of noise on each reading.
+inline constexpr double kOpenFanC = 600.0;
+inline constexpr double kOpenFanN = 0.65;
+inline constexpr char kOpenFanPlant[] =
+    "plant on cb 600 nb 0.65 baseline 0 noise 0.2 seed 11 flow 0.65 lag 0.5 dir D";
+// The open fan's calibration exponent of that fan (the program's factory
+// calibration, tools/PlantModel.h).
+inline constexpr double kOpenFanRingN = 0.4848;
+// What Technician::NewTest types as the building's volume (ft³).
+inline constexpr double kVolume = 12000.0;
+
 // The fan maker's calibration of the fan "Type R (110V)" in cfm, for the
 // rings the technician installs: flow = c·(fan pressure)^n.
 struct RingCalibration {
