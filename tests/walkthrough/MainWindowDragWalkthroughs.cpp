@@ -42,6 +42,7 @@
 using drive::FramePart;
 using drive::Match;
 using drive::Window;
+using walkthrough::OneLine;
 
 namespace {
 
@@ -53,18 +54,6 @@ void Pause(int ms)
 bool Contains(const std::wstring& text, const std::wstring& part)
 {
     return text.find(part) != std::wstring::npos;
-}
-
-std::wstring OneLine(std::wstring text)
-{
-    for (wchar_t& c : text)
-        if (c == L'\r' || c == L'\n')
-            c = L' ';
-    std::wstring squeezed;
-    for (wchar_t c : text)
-        if (c != L' ' || (!squeezed.empty() && squeezed.back() != L' '))
-            squeezed += c;
-    return squeezed;
 }
 
 std::wstring Joined(const std::vector<std::wstring>& parts)

@@ -144,12 +144,8 @@ void TestScreenChanges(const TestScreenState& was, const TestScreenState& now, s
         changes.push_back(now.fanValueShown ? L"fan value shown" : L"fan value hidden");
 }
 
-std::wstring PromptName(const Window& prompt)
+std::wstring OneLine(std::wstring text)
 {
-    // (A message's title is the program's name and "Message".)
-    const bool bMessage = prompt.Text().find(L"Message") != std::wstring::npos;
-    std::wstring name = bMessage ? L"Message" : prompt.Text();
-    std::wstring text = prompt.StaticTexts();
     for (wchar_t& c : text)
         if (c == L'\r' || c == L'\n')
             c = L' ';
@@ -157,6 +153,15 @@ std::wstring PromptName(const Window& prompt)
     for (wchar_t c : text)
         if (c != L' ' || (!squeezed.empty() && squeezed.back() != L' '))
             squeezed += c;
+    return squeezed;
+}
+
+std::wstring PromptName(const Window& prompt)
+{
+    // (A message's title is the program's name and "Message".)
+    const bool bMessage = prompt.Text().find(L"Message") != std::wstring::npos;
+    std::wstring name = bMessage ? L"Message" : prompt.Text();
+    const std::wstring squeezed = OneLine(prompt.StaticTexts());
     if (!squeezed.empty() && bMessage)
         name += L": " + squeezed;
     return name;

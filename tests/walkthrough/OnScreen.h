@@ -79,6 +79,8 @@ void TestScreenChanges(const TestScreenState& was, const TestScreenState& now, s
 // A prompt as a table names it: its title ("Message" for the program's
 // message boxes), and for a message its text on one line.
 std::wstring PromptName(const drive::Window& prompt);
+// A window's text on one line: line breaks as blanks, runs of blanks as one.
+std::wstring OneLine(std::wstring text);
 
 class OnScreenTest : public DeviceTest {
 protected:
