@@ -371,8 +371,9 @@ double CTestGraph1::MeasureBaseline(double& dMean, double& dStdDev, int& nCount,
     auto askToKeepStations = [&]() {
         if (bPreTest || m_CruiseMode != 0 || !m_bTestEnding)
             return;
-        m_bKeepStoppedTest =
-            view.ShowMessage(IDS_RETAIN_TEST_DATA, CString(), kExclamationIcon, kKindYesNo, 133) != kAnswerNo ? 1 : 0;
+        const int nAnswer = view.ShowMessage(IDS_RETAIN_TEST_DATA, CString(), kExclamationIcon, kKindYesNo, 133);
+        m_bKeepStoppedTest = nAnswer != kAnswerNo ? 1 : 0;
+        m_bDropStoppedTest = nAnswer == kAnswerNo ? 1 : 0;
         RestartFluctuationWatch();
     };
 
@@ -821,6 +822,7 @@ void CTestGraph1::EndTest()
         // The stations are over: nothing asked for them may act any more.
         m_bTestEnding = 1;
         m_bKeepStoppedTest = 0;
+        m_bDropStoppedTest = 0;
         m_bPauseRequest = 0;
         m_bSampleRequest = 0;
         UpdateRunControls();
@@ -872,7 +874,7 @@ void CTestGraph1::EndTest()
                     m_ZonePavg[d][z][k] = 0.0;
                 m_TestBaselinePlusPost[d][t] = 0.0;
                 m_TestBaselineMinusPost[d][t] = 0.0;
-            } else if (m_bStopPending) {
+            } else if (m_bStopPending && m_bDropStoppedTest) {
                 m_StationCount[d] = m_nEntriesAtStart;
                 m_nFirstEntryOfTest[d] = m_StationCount[d];
                 m_nPointIndex = 0;

@@ -834,6 +834,10 @@ public:
     // A stop during the closing baseline after which the technician chose
     // to keep the measured stations: the test is closed with them.
     int m_bKeepStoppedTest = 0;
+    // ... and the one after which the technician chose to drop them. A stop
+    // that reached the closing baseline as the button's command, once the
+    // baseline was whole, is neither: the test is closed as measured.
+    int m_bDropStoppedTest = 0;
     // A test is stored whole: a group of points opened by its marker (ring
     // -1) with the pre-test baseline. 1 when the running test's group is so.
     int IsRunningTestOpened(int d) const;

@@ -736,6 +736,7 @@ void CTestGraph1::ClearRunState()
     m_bSettled = 0;
     m_bTestEnding = 0;
     m_bKeepStoppedTest = 0;
+    m_bDropStoppedTest = 0;
     SetSamplingDisplay(0);
     SetBaselineRunning(0);
     m_nPointIndex = 0;

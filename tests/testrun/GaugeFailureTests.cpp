@@ -280,19 +280,25 @@ TEST_F(GaugeFailure, AGaugeLostInTheClosingBaselineKeepsTheTestsStations)
 // once the stations are over): it ends the baseline, not the measured
 // stations. After "end testing?" Yes the program asks whether to retain the
 // test data: Yes closes the test with its stations (a closing baseline of 0,
-// as after a failed closing zero), No drops them. Either way the fan stays
-// at its off value and the run ends.
+// as after a failed closing zero), No drops them. A press that reaches the
+// screen as the button's command once the baseline is whole asks nothing and
+// drops nothing. Either way the fan stays at its off value and the run ends.
 TEST_F(GaugeFailure, AStopInTheClosingBaselineKeepsTheStationsUnlessTheTechnicianDropsThem)
 {
     struct Case {
         const char* name;
         INT_PTR nRetain;
         bool bKept;
+        // The click reaches the screen as the button's command (a press the
+        // baseline's loop did not see first): nothing is asked, and the
+        // test is closed as measured.
+        bool bAsCommand = false;
     } cases[] = {
         {"retained", IDYES, true},
         {"dropped", IDNO, false},
         // A retain question that went without an answer drops nothing.
         {"retain question unanswered", -1, true},
+        {"the button's command", IDNO, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -318,16 +324,23 @@ TEST_F(GaugeFailure, AStopInTheClosingBaselineKeepsTheStationsUnlessTheTechnicia
             const HWND hScreen = s.GetSafeHwnd();
             CRect rc;
             ::GetWindowRect(::GetDlgItem(hScreen, IDC_TG_START), &rc);
+            // The pointer rests on the button long before the press, which
+            // carries where the pointer was when it was posted.
+            ::SetCursorPos(rc.CenterPoint().x, rc.CenterPoint().y);
             const volatile int* pRunning = &s.m_bBaselineRunning;
             const volatile int* pCount = &s.m_nBaselineCount;
-            watcher = std::thread([&bClicked, &bRunOver, hScreen, rc, pRunning, pCount] {
+            const bool bAsCommand = c.bAsCommand;
+            watcher = std::thread([&bClicked, &bRunOver, hScreen, rc, pRunning, pCount, bAsCommand] {
                 while (!bRunOver) {
-                    if (*pRunning && *pCount >= 2) {
-                        // The pointer over the button, then its press: the
-                        // press carries where the pointer was.
-                        ::SetCursorPos(rc.CenterPoint().x, rc.CenterPoint().y);
-                        ::PostMessageW(::GetDlgItem(hScreen, IDC_TG_START), WM_LBUTTONDOWN, MK_LBUTTON,
-                                       MAKELPARAM(rc.Width() / 2, rc.Height() / 2));
+                    POINT pt{};
+                    if (*pRunning && *pCount >= 2 && ::GetCursorPos(&pt) && ::PtInRect(&rc, pt)) {
+                        const HWND hButton = ::GetDlgItem(hScreen, IDC_TG_START);
+                        if (bAsCommand)
+                            ::PostMessageW(hScreen, WM_COMMAND, MAKEWPARAM(IDC_TG_START, BN_CLICKED),
+                                           reinterpret_cast<LPARAM>(hButton));
+                        else
+                            ::PostMessageW(hButton, WM_LBUTTONDOWN, MK_LBUTTON,
+                                           MAKELPARAM(rc.Width() / 2, rc.Height() / 2));
                         bClicked = true;
                         return;
                     }
@@ -343,11 +356,13 @@ TEST_F(GaugeFailure, AStopInTheClosingBaselineKeepsTheStationsUnlessTheTechnicia
         ASSERT_TRUE(bEnded) << "still running: " << RunState();
 
         ASSERT_TRUE(bClicked) << "the closing baseline never took readings";
-        EXPECT_EQ(1, technician.Count(IDS_END_TESTING_QUESTION));
-        EXPECT_EQ(c.nRetain == -1 ? 3 : 1, technician.Count(IDS_RETAIN_TEST_DATA));
+        EXPECT_EQ(c.bAsCommand ? 0 : 1, technician.Count(IDS_END_TESTING_QUESTION));
+        EXPECT_EQ(c.bAsCommand ? 0 : (c.nRetain == -1 ? 3 : 1), technician.Count(IDS_RETAIN_TEST_DATA));
         if (c.bKept) {
             ExpectSecondTestAlone(s, m_strEarlier);
-            EXPECT_DOUBLE_EQ(0.0, s.m_Pavg[0][4 + kTargetCount + 1]);
+            if (!c.bAsCommand) {
+                EXPECT_DOUBLE_EQ(0.0, s.m_Pavg[0][4 + kTargetCount + 1]);
+            }
             EXPECT_EQ(-1, s.m_Ring[0][4 + kTargetCount + 1]);
         } else {
             EXPECT_EQ(1, s.m_CompletedTests[0]);
