@@ -458,6 +458,8 @@ double CTestGraph1::MeasureBaseline(double& dMean, double& dStdDev, int& nCount,
             m_bStopPending = 1;
             m_bBaselineFailed = 1;
             SetBaselineRunning(0);
+            // The readings counted of a baseline that failed stand for nothing.
+            EmptySampleCount();
             return 0.0;
         }
         // Above the building pressure limit.
