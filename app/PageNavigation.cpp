@@ -122,13 +122,15 @@ bool OpenPage(const CSimbrel1View& view, UINT nPage)
     }
 }
 
+// Every page, in the order the layout takes them.
+constexpr UINT kLayoutOrder[] = {kBuildingPage, kEn13829Page,  kIso9972Page, kResultsPage, kDeviationsPage,
+                                 kCommentsPage, kSettingsPage, kTestScreen,  kZoneDataPage};
+
 // The windows of the open pages, shown or not.
 std::vector<HWND> OpenPageWindows(const CSimbrel1View& view)
 {
-    static constexpr UINT kPages[] = {kBuildingPage, kEn13829Page,  kIso9972Page, kResultsPage, kDeviationsPage,
-                                      kCommentsPage, kSettingsPage, kTestScreen,  kZoneDataPage};
     std::vector<HWND> pages;
-    for (const UINT nPage : kPages) {
+    for (const UINT nPage : kLayoutOrder) {
         const CPageRecord page = GetPageRecord(view, nPage);
         if (*page.pOpen && page.pDialog->GetSafeHwnd() != nullptr)
             pages.push_back(page.pDialog->GetSafeHwnd());
@@ -303,10 +305,8 @@ void CSimbrel1View::HideOpenDialogs(int bHide)
 {
     if (m_bPreviewStarting)
         return;
-    static constexpr UINT kOrder[] = {kBuildingPage, kEn13829Page,  kIso9972Page, kResultsPage, kDeviationsPage,
-                                      kCommentsPage, kSettingsPage, kTestScreen,  kZoneDataPage};
     int bAnyHidden = 0;
-    for (const UINT nPage : kOrder) {
+    for (const UINT nPage : kLayoutOrder) {
         const CPageRecord page = GetPageRecord(*this, nPage);
         if (*page.pHidden) {
             if (!bHide) {
